@@ -1,0 +1,16 @@
+#pragma once
+// The road of one run: every stage once, in order, with the run's own console lines.
+#include "driver/windows.hpp"
+
+namespace driver {
+
+// Runs the whole sequence with the given windows and returns the exit status
+// (0 complete, 1 cancelled, the quit answer's status). Errors that no stage handles
+// propagate to the caller.
+int run(const Windows& windows);
+
+// run() with every error that escapes it written to standard error as the error
+// report; returns 1 then.
+int run_reporting_errors(const Windows& windows);
+
+}  // namespace driver

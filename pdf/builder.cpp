@@ -1,0 +1,198 @@
+#include "pdf/builder.hpp"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pdf/context.hpp"
+
+namespace pdf::build {
+
+using detail::guard;
+
+namespace {
+
+pdf_obj* add_page(fz_context* ctx, pdf_document* doc, pdf_obj* resources, const Page& page) {
+  char content[512];
+  std::snprintf(content, sizeof content, "BT /F1 24 Tf 72 %g Td (%s) Tj ET\n", page.height - 100,
+                page.label.c_str());
+  fz_buffer* buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(content),
+                                                     std::char_traits<char>::length(content));
+  pdf_obj* page_obj = nullptr;
+  fz_try(ctx) {
+    page_obj = pdf_add_page(ctx, doc, fz_make_rect(0, 0, static_cast<float>(page.width),
+                                                  static_cast<float>(page.height)),
+                            page.rotation, resources, buffer);
+    pdf_insert_page(ctx, doc, -1, page_obj);
+  }
+  fz_always(ctx) { fz_drop_buffer(ctx, buffer); }
+  fz_catch(ctx) {
+    pdf_drop_obj(ctx, page_obj);
+    fz_rethrow(ctx);
+  }
+  return page_obj;
+}
+
+void add_link(fz_context* ctx, pdf_document* doc, const Link& link) {
+  pdf_obj* page = pdf_lookup_page_obj(ctx, doc, link.page);
+  pdf_obj* annot = pdf_new_dict(ctx, doc, 6);
+  fz_try(ctx) {
+    pdf_dict_put(ctx, annot, PDF_NAME(Type), PDF_NAME(Annot));
+    pdf_dict_put(ctx, annot, PDF_NAME(Subtype), PDF_NAME(Link));
+    pdf_dict_put_rect(ctx, annot, PDF_NAME(Rect),
+                      fz_make_rect(static_cast<float>(link.rect.x0), static_cast<float>(link.rect.y0),
+                                   static_cast<float>(link.rect.x1), static_cast<float>(link.rect.y1)));
+    pdf_obj* border = pdf_dict_put_array(ctx, annot, PDF_NAME(Border), 3);
+    for (int i = 0; i < 3; ++i) pdf_array_push_int(ctx, border, 0);
+    pdf_dict_put(ctx, annot, PDF_NAME(P), page);
+    switch (link.kind) {
+      case Link::Kind::Page: {
+        pdf_obj* dest = pdf_dict_put_array(ctx, annot, PDF_NAME(Dest), 5);
+        pdf_array_push(ctx, dest, pdf_lookup_page_obj(ctx, doc, link.target_page));
+        pdf_array_push(ctx, dest, PDF_NAME(XYZ));
+        pdf_array_push_real(ctx, dest, link.x);
+        pdf_array_push_real(ctx, dest, link.y);
+        pdf_array_push_real(ctx, dest, link.zoom);
+        break;
+      }
+      case Link::Kind::Uri: {
+        pdf_obj* action = pdf_dict_put_dict(ctx, annot, PDF_NAME(A), 2);
+        pdf_dict_put(ctx, action, PDF_NAME(S), PDF_NAME(URI));
+        pdf_dict_put_string(ctx, action, PDF_NAME(URI), link.target.c_str(), link.target.size());
+        break;
+      }
+      case Link::Kind::File: {
+        pdf_obj* action = pdf_dict_put_dict(ctx, annot, PDF_NAME(A), 3);
+        pdf_dict_put(ctx, action, PDF_NAME(S), PDF_NAME(GoToR));
+        pdf_dict_put_string(ctx, action, PDF_NAME(F), link.target.c_str(), link.target.size());
+        pdf_obj* dest = pdf_dict_put_array(ctx, action, PDF_NAME(D), 2);
+        pdf_array_push_int(ctx, dest, link.target_page);
+        pdf_array_push(ctx, dest, PDF_NAME(Fit));
+        break;
+      }
+      case Link::Kind::Launch: {
+        pdf_obj* action = pdf_dict_put_dict(ctx, annot, PDF_NAME(A), 2);
+        pdf_dict_put(ctx, action, PDF_NAME(S), PDF_NAME(Launch));
+        pdf_dict_put_string(ctx, action, PDF_NAME(F), link.target.c_str(), link.target.size());
+        break;
+      }
+      case Link::Kind::Named: {
+        pdf_obj* action = pdf_dict_put_dict(ctx, annot, PDF_NAME(A), 2);
+        pdf_dict_put(ctx, action, PDF_NAME(S), PDF_NAME(Named));
+        pdf_dict_put_name(ctx, action, PDF_NAME(N), link.target.c_str());
+        break;
+      }
+    }
+    pdf_obj* annots = pdf_dict_get(ctx, page, PDF_NAME(Annots));
+    if (!pdf_is_array(ctx, annots)) annots = pdf_dict_put_array(ctx, page, PDF_NAME(Annots), 2);
+    pdf_array_push_drop(ctx, annots, pdf_add_object(ctx, doc, annot));
+  }
+  fz_always(ctx) { pdf_drop_obj(ctx, annot); }
+  fz_catch(ctx) { fz_rethrow(ctx); }
+}
+
+// Writes `items` as a plain outline tree: each item's /Parent, /First, /Last, /Prev,
+// /Next and a positive /Count of its direct children.
+struct OutlineScratch {
+  std::vector<pdf_obj*> refs;
+  std::vector<int> last_child, children, parent_of_level;
+  explicit OutlineScratch(std::size_t n) : refs(n + 1, nullptr), last_child(n + 1, -1), children(n + 1, 0),
+                                           parent_of_level(n + 2, 0) {}
+};
+
+void add_outline(fz_context* ctx, pdf_document* doc, const std::vector<OutlineItem>& items,
+                 OutlineScratch& scratch) {
+  const int limit = static_cast<int>(items.size());
+  pdf_obj** refs = scratch.refs.data();
+  int* last_child = scratch.last_child.data();
+  int* children = scratch.children.data();
+  int* parent_of_level = scratch.parent_of_level.data();
+  pdf_obj* root = pdf_add_new_dict(ctx, doc, 4);
+  refs[0] = root;
+  pdf_dict_put(ctx, root, PDF_NAME(Type), PDF_NAME(Outlines));
+  pdf_dict_put(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Outlines), root);
+  parent_of_level[0] = 0;
+  for (int i = 1; i <= limit; ++i) {
+    const OutlineItem& item = items[static_cast<std::size_t>(i - 1)];
+    const int level = item.level < 1 ? 1 : (item.level > limit ? limit : item.level);
+    pdf_obj* obj = pdf_add_new_dict(ctx, doc, 6);
+    refs[i] = obj;
+    const int parent = parent_of_level[level - 1];
+    parent_of_level[level] = i;
+    pdf_dict_put_text_string(ctx, obj, PDF_NAME(Title), item.title.c_str());
+    pdf_dict_put(ctx, obj, PDF_NAME(Parent), refs[parent]);
+    if (item.page >= 1) {
+      pdf_obj* dest = pdf_dict_put_array(ctx, obj, PDF_NAME(Dest), 5);
+      pdf_array_push(ctx, dest, pdf_lookup_page_obj(ctx, doc, item.page - 1));
+      pdf_array_push(ctx, dest, PDF_NAME(XYZ));
+      pdf_array_push(ctx, dest, PDF_NULL);
+      pdf_array_push(ctx, dest, PDF_NULL);
+      pdf_array_push(ctx, dest, PDF_NULL);
+    } else if (!item.uri.empty()) {
+      pdf_obj* action = pdf_dict_put_dict(ctx, obj, PDF_NAME(A), 2);
+      pdf_dict_put(ctx, action, PDF_NAME(S), PDF_NAME(URI));
+      pdf_dict_put_string(ctx, action, PDF_NAME(URI), item.uri.c_str(), item.uri.size());
+    }
+    if (last_child[parent] < 0) {
+      pdf_dict_put(ctx, refs[parent], PDF_NAME(First), obj);
+    } else {
+      pdf_dict_put(ctx, refs[last_child[parent]], PDF_NAME(Next), obj);
+      pdf_dict_put(ctx, obj, PDF_NAME(Prev), refs[last_child[parent]]);
+    }
+    pdf_dict_put(ctx, refs[parent], PDF_NAME(Last), obj);
+    last_child[parent] = i;
+    ++children[parent];
+  }
+  for (int i = 0; i <= limit; ++i) {
+    if (children[i] > 0) pdf_dict_put_int(ctx, refs[i], PDF_NAME(Count), children[i]);
+    pdf_drop_obj(ctx, refs[i]);
+  }
+}
+
+}  // namespace
+
+Spec pages(int count, double width, double height, int rotation) {
+  Spec spec;
+  for (int i = 0; i < count; ++i) {
+    spec.pages.push_back(Page{width, height, rotation, "Page " + std::to_string(i + 1)});
+  }
+  return spec;
+}
+
+Document make(const Spec& spec) {
+  Document document = Document::create();
+  pdf_document* doc = document.raw();
+  const Spec* s = &spec;
+  OutlineScratch scratch(spec.outline.size());
+  guard([&](fz_context* ctx) {
+    pdf_obj* resources = pdf_add_new_dict(ctx, doc, 1);
+    pdf_obj* font = nullptr;
+    fz_var(font);
+    fz_try(ctx) {
+      font = pdf_add_new_dict(ctx, doc, 4);
+      pdf_dict_put(ctx, font, PDF_NAME(Type), PDF_NAME(Font));
+      pdf_dict_put(ctx, font, PDF_NAME(Subtype), PDF_NAME(Type1));
+      pdf_dict_put_name(ctx, font, PDF_NAME(BaseFont), "Helvetica");
+      pdf_obj* fonts = pdf_dict_put_dict(ctx, resources, PDF_NAME(Font), 1);
+      pdf_dict_puts(ctx, fonts, "F1", font);
+      for (const Page& page : s->pages) pdf_drop_obj(ctx, add_page(ctx, doc, resources, page));
+      for (const Link& link : s->links) add_link(ctx, doc, link);
+      if (!s->outline.empty()) add_outline(ctx, doc, s->outline, scratch);
+    }
+    fz_always(ctx) {
+      pdf_drop_obj(ctx, font);
+      pdf_drop_obj(ctx, resources);
+    }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+  });
+  return document;
+}
+
+void write(const std::string& path, const Spec& spec) {
+  Document document = make(spec);
+  pdf_document* doc = document.raw();
+  const char* filename = path.c_str();
+  guard([&](fz_context* ctx) { pdf_save_document(ctx, doc, filename, &pdf_default_write_options); });
+}
+
+}  // namespace pdf::build

@@ -1,0 +1,51 @@
+#pragma once
+// Builds small real PDFs for tests, fuzz seeds and the benchmark: pages of given
+// sizes and rotations sharing one font resource, link annotations of every kind,
+// and an outline. Throws pdf::Error with the engine's message.
+#include <string>
+#include <vector>
+
+#include "pdf/document.hpp"
+
+namespace pdf::build {
+
+struct Page {
+  double width = 595.28;   // points
+  double height = 841.89;  // points
+  int rotation = 0;
+  std::string label;       // ASCII text drawn on the page
+};
+
+struct Link {
+  enum class Kind { Page, Uri, File, Launch, Named };
+  int page = 0;                  // 0-based page that holds the link
+  Rect rect{72, 72, 216, 108};   // in PDF page space
+  Kind kind = Kind::Page;
+  int target_page = 0;           // Page: 0-based target; File: 0-based page of the other file
+  double x = 0, y = 0, zoom = 0; // Page: the /XYZ point and zoom
+  std::string target;            // Uri: the address; File and Launch: the file; Named: the action
+};
+
+struct OutlineItem {
+  int level = 1;
+  std::string title;
+  int page = 1;         // 1-based target page; -1 for none (then `uri`, if set, is the target)
+  std::string uri;
+};
+
+struct Spec {
+  std::vector<Page> pages;
+  std::vector<Link> links;
+  std::vector<OutlineItem> outline;  // levels must form a valid tree (first item level 1)
+};
+
+// `count` A4 portrait pages labelled "Page 1" ... "Page count".
+Spec pages(int count, double width = 595.28, double height = 841.89, int rotation = 0);
+
+// The document described by `spec`, in memory.
+Document make(const Spec& spec);
+
+// The document described by `spec`, saved at `path`.
+void write(const std::string& path, const Spec& spec);
+
+}  // namespace pdf::build

@@ -1,0 +1,32 @@
+#pragma once
+// Internal to pdf/: the one process-wide MuPDF context and the bridge from MuPDF's
+// setjmp-based errors to C++ exceptions. Only files of this folder include it.
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <string>
+
+#include "pdf/errors.hpp"
+
+namespace pdf::detail {
+
+// The shared context, made on first use, with MuPDF's warning and error printing
+// switched off.
+fz_context* context();
+
+// The message of the error MuPDF caught last.
+std::string caught_message(fz_context* ctx);
+
+// Runs `body(ctx)` inside fz_try. `body` must only make C calls and must not create
+// C++ objects with destructors or throw. A MuPDF error comes out as `E` carrying
+// MuPDF's message (callers choose the kind, pdf::Error by default).
+template <class E = Error, class Body>
+void guard(Body&& body) {
+  fz_context* ctx = context();
+  bool failed = false;
+  fz_try(ctx) { body(ctx); }
+  fz_catch(ctx) { failed = true; }
+  if (failed) throw E(caught_message(ctx));
+}
+
+}  // namespace pdf::detail

@@ -1,0 +1,164 @@
+#include "pdf/document.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "pdf/context.hpp"
+
+namespace pdf {
+
+using detail::context;
+using detail::guard;
+
+namespace {
+
+pdf_document* open_checked_path(const char* path) {
+  pdf_document* doc = nullptr;
+  guard<FileDataError>([&](fz_context* ctx) { doc = pdf_open_document(ctx, path); });
+  return doc;
+}
+
+}  // namespace
+
+Document Document::create() {
+  pdf_document* doc = nullptr;
+  guard([&](fz_context* ctx) { doc = pdf_create_document(ctx); });
+  return Document(doc);
+}
+
+Document Document::open(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) throw NotFoundError("no such file: '" + path + "'");
+    throw FileDataError("'" + path + "' is no file");
+  }
+  if (!S_ISREG(st.st_mode)) throw FileDataError("'" + path + "' is no file");
+  if (st.st_size == 0) throw EmptyFileError("cannot open empty document");
+  return Document(open_checked_path(path.c_str()));
+}
+
+Document Document::open_memory(const std::string& bytes) {
+  if (bytes.empty()) throw EmptyFileError("cannot open empty document");
+  pdf_document* doc = nullptr;
+  fz_buffer* buffer = nullptr;
+  fz_stream* stream = nullptr;
+  const char* data = bytes.data();
+  const size_t size = bytes.size();
+  guard<FileDataError>([&](fz_context* ctx) {
+    fz_var(buffer);
+    fz_var(stream);
+    fz_try(ctx) {
+      buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(data), size);
+      stream = fz_open_buffer(ctx, buffer);
+      doc = pdf_open_document_with_stream(ctx, stream);
+    }
+    fz_always(ctx) {
+      fz_drop_stream(ctx, stream);
+      fz_drop_buffer(ctx, buffer);
+    }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+  });
+  return Document(doc);
+}
+
+Document::Document(Document&& other) noexcept : doc_(other.doc_) { other.doc_ = nullptr; }
+
+Document& Document::operator=(Document&& other) noexcept {
+  if (this != &other) {
+    close();
+    doc_ = other.doc_;
+    other.doc_ = nullptr;
+  }
+  return *this;
+}
+
+Document::~Document() { close(); }
+
+void Document::close() {
+  if (doc_ != nullptr) {
+    pdf_drop_document(context(), doc_);
+    doc_ = nullptr;
+  }
+}
+
+pdf_document* Document::raw() const {
+  if (doc_ == nullptr) throw Error("document closed");
+  return doc_;
+}
+
+bool Document::needs_password() const {
+  pdf_document* doc = raw();
+  int needs = 0;
+  guard([&](fz_context* ctx) { needs = pdf_needs_password(ctx, doc); });
+  return needs != 0;
+}
+
+int Document::page_count() const {
+  pdf_document* doc = raw();
+  int count = 0;
+  guard([&](fz_context* ctx) { count = pdf_count_pages(ctx, doc); });
+  return count;
+}
+
+Rect Document::page_rect(int index) const {
+  pdf_document* doc = raw();
+  fz_rect bounds{};
+  guard([&](fz_context* ctx) {
+    pdf_page* page = pdf_load_page(ctx, doc, index);
+    fz_try(ctx) { bounds = pdf_bound_page(ctx, page); }
+    fz_always(ctx) { fz_drop_page(ctx, &page->super); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+  });
+  return Rect{bounds.x0, bounds.y0, bounds.x1, bounds.y1};
+}
+
+int Document::page_rotation(int index) const {
+  pdf_document* doc = raw();
+  int rotation = 0;
+  guard([&](fz_context* ctx) {
+    pdf_obj* page = pdf_lookup_page_obj(ctx, doc, index);
+    rotation = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Rotate)));
+  });
+  rotation %= 360;
+  if (rotation < 0) rotation += 360;
+  // Rotations that are no multiple of 90 are shown as the nearest lower one.
+  return rotation - rotation % 90;
+}
+
+void Document::save(const std::string& path) {
+  pdf_document* doc = raw();
+  if (page_count() == 0) throw Error("cannot save with zero pages");
+  const char* filename = path.c_str();
+  guard([&](fz_context* ctx) { pdf_save_document(ctx, doc, filename, &pdf_default_write_options); });
+}
+
+std::string Document::save_to_memory() {
+  pdf_document* doc = raw();
+  if (page_count() == 0) throw Error("cannot save with zero pages");
+  fz_buffer* buffer = nullptr;
+  unsigned char* data = nullptr;
+  size_t size = 0;
+  guard([&](fz_context* ctx) {
+    fz_output* out = nullptr;
+    fz_var(out);
+    fz_try(ctx) {
+      buffer = fz_new_buffer(ctx, 8192);
+      out = fz_new_output_with_buffer(ctx, buffer);
+      pdf_write_document(ctx, doc, out, &pdf_default_write_options);
+      fz_close_output(ctx, out);
+      size = fz_buffer_storage(ctx, buffer, &data);
+    }
+    fz_always(ctx) { fz_drop_output(ctx, out); }
+    fz_catch(ctx) {
+      fz_drop_buffer(ctx, buffer);
+      buffer = nullptr;
+      fz_rethrow(ctx);
+    }
+  });
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  fz_drop_buffer(context(), buffer);
+  return bytes;
+}
+
+}  // namespace pdf

@@ -1,0 +1,71 @@
+#pragma once
+// An owning handle on one open PDF document of the engine (MuPDF). Move-only; the
+// document is dropped when the handle is closed or destroyed. Every call on a closed
+// handle throws pdf::Error("document closed").
+#include <string>
+
+#include "pdf/errors.hpp"
+
+struct pdf_document;
+
+namespace pdf {
+
+struct Rect {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  double width() const { return x1 - x0; }
+  double height() const { return y1 - y0; }
+};
+
+class Document {
+ public:
+  // A new document without pages, in memory.
+  static Document create();
+
+  // Opens the PDF at `path`. Throws NotFoundError when nothing is there,
+  // FileDataError when it is no regular file or the engine cannot read it, and
+  // EmptyFileError when the file has zero length.
+  static Document open(const std::string& path);
+
+  // Opens a PDF held in memory. Throws EmptyFileError for no bytes, FileDataError
+  // when the engine cannot read them.
+  static Document open_memory(const std::string& bytes);
+
+  Document(Document&& other) noexcept;
+  Document& operator=(Document&& other) noexcept;
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  ~Document();
+
+  bool is_closed() const { return doc_ == nullptr; }
+
+  // True when the document is encrypted and no password has opened it.
+  bool needs_password() const;
+
+  int page_count() const;
+
+  // The displayed rectangle of page `index` (0-based): its bounds with the page's
+  // rotation applied. Throws pdf::Error for a page that cannot be loaded.
+  Rect page_rect(int index) const;
+
+  // The rotation of page `index`, normalised to 0, 90, 180 or 270.
+  int page_rotation(int index) const;
+
+  // Writes the document to `path` with the engine's default options. Throws
+  // pdf::Error("cannot save with zero pages") for a document without pages.
+  void save(const std::string& path);
+
+  // Writes the document into memory with default options; same refusal as save().
+  std::string save_to_memory();
+
+  // Drops the document; later calls throw "document closed". Closing twice is fine.
+  void close();
+
+  // The engine's document, for the code of this layer only. Throws when closed.
+  pdf_document* raw() const;
+
+ private:
+  explicit Document(pdf_document* doc) : doc_(doc) {}
+  pdf_document* doc_ = nullptr;
+};
+
+}  // namespace pdf

@@ -1,0 +1,139 @@
+#include "tests/support/support.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/fs.hpp"
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() : path_(platform::make_private_temp_folder("tolvaro-test-")) {}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    std::error_code ignored;
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+  }
+  // A folder made unreadable by a test is only found after its parent is fixed.
+  for (int pass = 0; pass < 3; ++pass) {
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(path_, ignored);
+         !ignored && it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+      std::error_code e2;
+      if (it->is_directory(e2) && !it->is_symlink(e2)) {
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, e2);
+      }
+    }
+  }
+  fs::remove_all(path_, ec);
+}
+
+std::string TempDir::operator/(const std::string& relative) const { return path_ + "/" + relative; }
+
+void write_file(const std::string& path, const std::string& bytes) {
+  const fs::path p(path);
+  if (p.has_parent_path()) fs::create_directories(p.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + path);
+  out << bytes;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_pdf(const std::string& path, int page_count) { write_pdf(path, pdf::build::pages(page_count)); }
+
+void write_pdf(const std::string& path, const pdf::build::Spec& spec) {
+  const fs::path p(path);
+  if (p.has_parent_path()) fs::create_directories(p.parent_path());
+  pdf::build::write(path, spec);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::string current;
+  for (char c : text) {
+    if (c == '\n') {
+      out.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) out.push_back(current);
+  return out;
+}
+
+driver::Windows scripted_windows(const driver::RunSettings& settings, std::vector<driver::Answer> answers,
+                                 std::vector<std::string>* shown) {
+  auto queue = std::make_shared<std::vector<driver::Answer>>(std::move(answers));
+  auto next = std::make_shared<std::size_t>(0);
+  driver::Windows windows;
+  windows.select_folder_and_file = [settings] { return settings; };
+  windows.message = [queue, next, shown](const std::string& message) {
+    if (shown != nullptr) shown->push_back(message);
+    if (*next < queue->size()) return (*queue)[(*next)++];
+    return driver::Answer::Continue;
+  };
+  return windows;
+}
+
+std::string tree_fingerprint(const std::string& root) {
+  std::vector<std::string> entries;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    struct stat st {};
+    const std::string path = it->path().string();
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    std::ostringstream line;
+    line << path << ' ' << st.st_mode << ' ' << st.st_size << ' ' << st.st_mtim.tv_sec << '.'
+         << st.st_mtim.tv_nsec;
+    if (S_ISREG(st.st_mode)) {
+      try {
+        line << ' ' << std::hash<std::string>{}(read_file(path));
+      } catch (const std::exception&) {
+        line << " unreadable";
+      }
+    }
+    entries.push_back(line.str());
+  }
+  std::sort(entries.begin(), entries.end());
+  std::string out;
+  for (const std::string& entry : entries) out += entry + "\n";
+  return out;
+}
+
+int run_command(const std::string& command, std::string* output) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  std::array<char, 4096> buffer{};
+  std::string text;
+  size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) text.append(buffer.data(), n);
+  const int status = ::pclose(pipe);
+  if (output != nullptr) *output = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace testsupport
