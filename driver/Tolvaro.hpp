@@ -1,5 +1,7 @@
 #pragma once
 // The road of one run: every stage once, in order, with the run's own console lines.
+#include <string>
+
 #include "driver/windows.hpp"
 
 namespace driver {
@@ -8,6 +10,10 @@ namespace driver {
 // (0 complete, 1 cancelled, the quit answer's status). Errors that no stage handles
 // propagate to the caller.
 int run(const Windows& windows);
+
+// The temporary PDF's path: `output_file_path` without its last four characters
+// (whatever they are), then "temp.PDF".
+std::string temp_pdf_path(const std::string& output_file_path);
 
 // run() with every error that escapes it written to standard error as the error
 // report; returns 1 then.

@@ -91,6 +91,23 @@ void add_link(fz_context* ctx, pdf_document* doc, const Link& link) {
   fz_catch(ctx) { fz_rethrow(ctx); }
 }
 
+void add_note(fz_context* ctx, pdf_document* doc, const Note& note) {
+  pdf_obj* page = pdf_lookup_page_obj(ctx, doc, note.page);
+  pdf_obj* annot = pdf_new_dict(ctx, doc, 5);
+  fz_try(ctx) {
+    pdf_dict_put(ctx, annot, PDF_NAME(Type), PDF_NAME(Annot));
+    pdf_dict_put(ctx, annot, PDF_NAME(Subtype), PDF_NAME(Text));
+    pdf_dict_put_rect(ctx, annot, PDF_NAME(Rect), fz_make_rect(300, 300, 320, 320));
+    pdf_dict_put_text_string(ctx, annot, PDF_NAME(Contents), note.text.c_str());
+    pdf_dict_put(ctx, annot, PDF_NAME(P), page);
+    pdf_obj* annots = pdf_dict_get(ctx, page, PDF_NAME(Annots));
+    if (!pdf_is_array(ctx, annots)) annots = pdf_dict_put_array(ctx, page, PDF_NAME(Annots), 2);
+    pdf_array_push_drop(ctx, annots, pdf_add_object(ctx, doc, annot));
+  }
+  fz_always(ctx) { pdf_drop_obj(ctx, annot); }
+  fz_catch(ctx) { fz_rethrow(ctx); }
+}
+
 // Writes `items` as a plain outline tree: each item's /Parent, /First, /Last, /Prev,
 // /Next and a positive /Count of its direct children.
 struct OutlineScratch {
@@ -177,6 +194,7 @@ Document make(const Spec& spec) {
       pdf_dict_puts(ctx, fonts, "F1", font);
       for (const Page& page : s->pages) pdf_drop_obj(ctx, add_page(ctx, doc, resources, page));
       for (const Link& link : s->links) add_link(ctx, doc, link);
+      for (const Note& note : s->notes) add_note(ctx, doc, note);
       if (!s->outline.empty()) add_outline(ctx, doc, s->outline, scratch);
     }
     fz_always(ctx) {

@@ -33,9 +33,16 @@ struct OutlineItem {
   std::string uri;
 };
 
+// A sticky-note annotation.
+struct Note {
+  int page = 0;
+  std::string text;
+};
+
 struct Spec {
   std::vector<Page> pages;
   std::vector<Link> links;
+  std::vector<Note> notes;
   std::vector<OutlineItem> outline;  // levels must form a valid tree (first item level 1)
 };
 

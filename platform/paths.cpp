@@ -81,6 +81,17 @@ std::string expand_user(const std::string& path) {
   return std::string(home) + path.substr(1);
 }
 
+bool ends_with_any_case(const std::string& text, const std::string& lower_suffix) {
+  if (text.size() < lower_suffix.size()) return false;
+  const std::size_t start = text.size() - lower_suffix.size();
+  for (std::size_t i = 0; i < lower_suffix.size(); ++i) {
+    char c = text[start + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower_suffix[i]) return false;
+  }
+  return true;
+}
+
 std::string current_directory() { return std::filesystem::current_path().string(); }
 
 }  // namespace platform

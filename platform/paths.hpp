@@ -48,6 +48,10 @@ std::string normalize_absolute(const std::string& path);
 // "~" or a leading "~/" replaced by the user's home directory (HOME); other text unchanged.
 std::string expand_user(const std::string& path);
 
+// True when `text`, with ASCII letters lower-cased, ends with `lower_suffix`
+// (given in lower case), e.g. the ".pdf" test that accepts any case.
+bool ends_with_any_case(const std::string& text, const std::string& lower_suffix);
+
 // The current working directory.
 std::string current_directory();
 

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "driver/Tolvaro.hpp"
+#include "pdf/document.hpp"
+#include "tests/support/support.hpp"
+
+namespace {
+
+using driver::RunSettings;
+using testsupport::TempDir;
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::vector<std::string> out;
+  std::string err;
+};
+
+Outcome run_with(const RunSettings& settings) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int status = driver::run_reporting_errors(testsupport::scripted_windows(settings));
+  return {status, testsupport::lines(testing::internal::GetCapturedStdout()), testing::internal::GetCapturedStderr()};
+}
+
+TEST(Run, CancelWhenAPathIsMissing) {
+  for (const RunSettings& settings : {RunSettings{}, RunSettings{std::string("/x"), std::nullopt},
+                                      RunSettings{std::nullopt, std::string("/x.pdf")}}) {
+    const Outcome o = run_with(settings);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, (std::vector<std::string>{"キャンセルされたため処理を中断します。"}));
+    EXPECT_EQ(o.err, "");
+  }
+}
+
+TEST(Run, MergesAFolderThroughTheTemporaryPdf) {
+  TempDir dir;
+  testsupport::write_pdf(dir / "in/01-a/x.pdf", pdf::build::pages(2, 300, 400));
+  testsupport::write_pdf(dir / "in/02-b/y.pdf", pdf::build::pages(3, 310, 400));
+  fs::create_directories(dir / "out");
+  const std::string before = testsupport::tree_fingerprint(dir / "in");
+  const std::string output = dir / "out/検査用栞付結合データ.pdf";
+
+  const Outcome o = run_with({dir / "in", output, false, false, 1.0, 1.0});
+  EXPECT_EQ(o.status, 0) << o.err;
+  ASSERT_GE(o.out.size(), 6u);
+  EXPECT_EQ(o.out[0], "選択されたフォルダ: " + (dir / "in"));
+  const std::vector<std::string> order = {
+      "フォルダーの構造を分析しています。", "ソートを行うためにしおり名の変更を行っています。",
+      "PDFファイルを結合しています。",       "一時ファイルを保存しています。",
+      "一時ファイルを開いています。",       "最終ファイルを保存しています。",
+      "一時ファイルを削除しています。"};
+  std::size_t at = 0;
+  for (const std::string& line : o.out) {
+    if (at < order.size() && line == order[at]) ++at;
+  }
+  EXPECT_EQ(at, order.size()) << "run lines out of order";
+
+  pdf::Document merged = pdf::Document::open(output);
+  ASSERT_EQ(merged.page_count(), 5);
+  EXPECT_NEAR(merged.page_rect(0).width(), 300, 1e-3);
+  EXPECT_NEAR(merged.page_rect(4).width(), 310, 1e-3);
+  EXPECT_FALSE(fs::exists(dir / "out/検査用栞付結合データtemp.PDF"));
+  EXPECT_EQ(testsupport::tree_fingerprint(dir / "in"), before);
+}
+
+TEST(Run, NoPagesEndsAfterTheTemporarySaveWithNothingWritten) {
+  TempDir dir;
+  fs::create_directories(dir / "in/empty");
+  testsupport::write_file(dir / "in/bad/b.pdf", "");
+  const std::string output = dir / "out.pdf";
+  const Outcome o = run_with({dir / "in", output, false, false, 1.0, 1.0});
+  EXPECT_EQ(o.status, 1);
+  ASSERT_FALSE(o.out.empty());
+  EXPECT_EQ(o.out.back(), "一時ファイルを保存しています。");
+  EXPECT_NE(o.err.find("cannot save with zero pages"), std::string::npos) << o.err;
+  EXPECT_FALSE(fs::exists(output));
+  EXPECT_FALSE(fs::exists(dir / "outtemp.PDF"));
+}
+
+TEST(Run, ErrorsThatNoStageHandlesEndWithStatusOne) {
+  TempDir dir;
+  testsupport::write_pdf(dir / "in/a.pdf", 1);
+  // The output folder does not exist, so the temporary save fails.
+  const Outcome o = run_with({dir / "in", dir / "missing/out.pdf", false, false, 1.0, 1.0});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_FALSE(o.err.empty());
+}
+
+TEST(Run, TemporaryPdfPathCutsTheLastFourCharacters) {
+  EXPECT_EQ(driver::temp_pdf_path("D:/work/検査用栞付結合データ.pdf"), "D:/work/検査用栞付結合データtemp.PDF");
+  EXPECT_EQ(driver::temp_pdf_path("D:/work/report.x"), "D:/work/repotemp.PDF");
+  // Characters, not bytes, are cut.
+  EXPECT_EQ(driver::temp_pdf_path("D:/work/報告書類ファイル"), "D:/work/報告書類temp.PDF");
+}
+
+}  // namespace
