@@ -187,6 +187,44 @@ void attach_goto(fz_context* ctx, pdf_document* dst, pdf_obj* page_ref, pdf_obj*
   attach_annot(ctx, dst, page_ref, annot);
 }
 
+// Pages per intermediate node of the page tree that this layer grows.
+constexpr int kPagesPerNode = 64;
+
+// Puts `page_ref` after the last page. A document this layer created gets a
+// two-level page tree: the root holds nodes of up to kPagesPerNode pages each, so
+// appending costs the same for the thousandth file as for the first, and looking a
+// page up walks a few dozen kids rather than every page. MuPDF's general insert
+// (used for any other tree) walks the whole tree on every call.
+void append_to_page_tree(fz_context* ctx, pdf_document* dst, pdf_obj* page_ref) {
+  pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, dst), "Root/Pages");
+  pdf_obj* kids = pdf_dict_get(ctx, root, PDF_NAME(Kids));
+  const int kid_count = pdf_array_len(ctx, kids);
+  pdf_obj* last = kid_count > 0 ? pdf_array_get(ctx, kids, kid_count - 1) : nullptr;
+  const bool ours = pdf_is_array(ctx, kids) &&
+                    (kid_count == 0 || pdf_name_eq(ctx, pdf_dict_get(ctx, last, PDF_NAME(Type)), PDF_NAME(Pages)));
+  if (!ours) {
+    pdf_insert_page(ctx, dst, -1, page_ref);
+    return;
+  }
+  if (last == nullptr || pdf_dict_get_int(ctx, last, PDF_NAME(Count)) >= kPagesPerNode) {
+    pdf_obj* node = pdf_add_new_dict(ctx, dst, 4);
+    fz_try(ctx) {
+      pdf_dict_put(ctx, node, PDF_NAME(Type), PDF_NAME(Pages));
+      pdf_dict_put(ctx, node, PDF_NAME(Parent), root);
+      pdf_dict_put_array(ctx, node, PDF_NAME(Kids), kPagesPerNode);
+      pdf_dict_put_int(ctx, node, PDF_NAME(Count), 0);
+      pdf_array_push(ctx, kids, node);
+    }
+    fz_always(ctx) { pdf_drop_obj(ctx, node); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+    last = pdf_array_get(ctx, kids, kid_count);
+  }
+  pdf_dict_put(ctx, page_ref, PDF_NAME(Parent), last);
+  pdf_array_push(ctx, pdf_dict_get(ctx, last, PDF_NAME(Kids)), page_ref);
+  pdf_dict_put_int(ctx, last, PDF_NAME(Count), pdf_dict_get_int(ctx, last, PDF_NAME(Count)) + 1);
+  pdf_dict_put_int(ctx, root, PDF_NAME(Count), pdf_dict_get_int(ctx, root, PDF_NAME(Count)) + 1);
+}
+
 }  // namespace
 
 void PageAppender::append(int index) {
@@ -203,7 +241,7 @@ void PageAppender::append(int index) {
     pdf_obj* page = copy_page_dict(ctx, map, dst, src_page);
     fz_try(ctx) {
       page_ref = pdf_add_object(ctx, dst, page);
-      pdf_insert_page(ctx, dst, -1, page_ref);
+      append_to_page_tree(ctx, dst, page_ref);
     }
     fz_always(ctx) { pdf_drop_obj(ctx, page); }
     fz_catch(ctx) {
