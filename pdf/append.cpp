@@ -249,6 +249,11 @@ void PageAppender::append(int index) {
       fz_rethrow(ctx);
     }
   });
+  // The reference is dropped however this call ends, a failed annotation included.
+  struct DropRef {
+    pdf_obj* obj;
+    ~DropRef() { pdf_drop_obj(context(), obj); }
+  } drop_page_ref{page_ref};
   int page_num = 0;
   guard([&](fz_context* ctx) { page_num = pdf_to_num(ctx, page_ref); });
   s.merged[index] = page_num;
@@ -319,7 +324,6 @@ void PageAppender::append(int index) {
       s.pending.push_back(PendingLink{target, page_num, copy, tail});
     }
   }
-  guard([&](fz_context* ctx) { pdf_drop_obj(ctx, page_ref); });
 }
 
 void PageAppender::finish() {
