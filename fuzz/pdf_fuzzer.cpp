@@ -1,0 +1,48 @@
+// libFuzzer entry: the bytes are taken as a PDF and sent down the road that every
+// source takes in a run: open, count, read the outline, copy every page into a new
+// document, write the outline there, save. Engine errors are expected; anything the
+// sanitizers or a crash report is a fault.
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "pdf/append.hpp"
+#include "pdf/document.hpp"
+
+namespace {
+
+// Damaged files can claim millions of pages; the first few exercise every path.
+constexpr int kMaxPages = 32;
+
+void exercise(const std::string& bytes) {
+  pdf::Document source = pdf::Document::open_memory(bytes);
+  const int count = source.page_count();
+  pdf::Document merged = pdf::Document::create();
+  {
+    pdf::PageAppender appender(merged, source);
+    for (int page = 0; page < count && page < kMaxPages; ++page) {
+      try {
+        appender.append(page);
+      } catch (const pdf::Error&) {
+        // A page that cannot be copied is left out, as the merge does.
+      }
+    }
+    try {
+      appender.finish();
+    } catch (const pdf::Error&) {
+    }
+  }
+  if (merged.page_count() > 0) (void)merged.save_to_memory();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    exercise(std::string(reinterpret_cast<const char*>(data), size));
+  } catch (const std::exception&) {
+    // Refusals of the engine are the expected outcome for most inputs.
+  }
+  return 0;
+}

@@ -1,0 +1,127 @@
+#include "tests/robust/damaged.hpp"
+
+#include <random>
+
+#include "pdf/builder.hpp"
+#include "pdf/document.hpp"
+
+namespace damaged {
+
+std::string good_pdf(int pages) {
+  pdf::build::Spec spec = pdf::build::pages(pages);
+  if (pages > 1) spec.pages[1].rotation = 90;
+  spec.links.push_back({0, {72, 72, 216, 108}, pdf::build::Link::Kind::Page, pages - 1, 10, 20, 0, ""});
+  spec.links.push_back({0, {72, 120, 216, 150}, pdf::build::Link::Kind::Uri, 0, 0, 0, 0, "https://example.org/"});
+  spec.notes.push_back({0, "note"});
+  spec.outline = {{1, "Chapter", 1, ""}, {2, "Section", pages, ""}, {1, "Web", -1, "https://example.org/"}};
+  return pdf::build::make(spec).save_to_memory();
+}
+
+std::string truncated(const std::string& bytes, std::size_t keep) {
+  return bytes.substr(0, keep < bytes.size() ? keep : bytes.size());
+}
+
+std::string flipped(const std::string& bytes, std::uint32_t seed, int count) {
+  std::string out = bytes;
+  if (out.size() <= 16) return out;
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<std::size_t> at(16, out.size() - 1);
+  for (int i = 0; i < count; ++i) out[at(random)] ^= static_cast<char>(0xff);
+  return out;
+}
+
+std::string random_bytes(std::uint32_t seed, std::size_t size) {
+  std::mt19937 random(seed);
+  std::string out(size, '\0');
+  for (char& c : out) c = static_cast<char>(random() & 0xff);
+  return out;
+}
+
+std::string raw_pdf(const std::vector<std::string>& objects) {
+  std::string out = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(out.size());
+    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const std::size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (std::size_t offset : offsets) {
+    std::string number = std::to_string(offset);
+    out += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+  }
+  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return out;
+}
+
+namespace {
+
+const char* const kContent = "BT /F1 24 Tf 72 700 Td (Hello) Tj ET";
+
+std::string stream(const std::string& data, std::size_t length) {
+  return "<< /Length " + std::to_string(length) + " >>\nstream\n" + data + "\nendstream";
+}
+
+std::string page(int parent, int contents) {
+  return "<< /Type /Page /Parent " + std::to_string(parent) +
+         " 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 "
+         "/BaseFont /Helvetica >> >> >> /Contents " +
+         std::to_string(contents) + " 0 R >>";
+}
+
+}  // namespace
+
+std::string broken_xref() {
+  std::string text = raw_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                              page(2, 4), stream(kContent, std::char_traits<char>::length(kContent))});
+  // Every in-use entry points 7 bytes past its object.
+  const std::size_t table = text.find("xref\n");
+  std::size_t at = text.find(" 00000 n", table);
+  while (at != std::string::npos) {
+    const std::size_t start = at - 10;
+    const std::string number = std::to_string(std::stoul(text.substr(start, 10)) + 7);
+    text.replace(start, 10, std::string(10 - number.size(), '0') + number);
+    at = text.find(" 00000 n", at + 8);
+  }
+  return text;
+}
+
+std::string wrong_stream_length() {
+  return raw_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page(2, 4),
+                  stream(kContent, 100000)});
+}
+
+std::string looping_page_tree() {
+  // Object 2 is the root; object 5 is an inner node that lists itself among its kids.
+  return raw_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+                  page(2, 4), stream(kContent, std::char_traits<char>::length(kContent)),
+                  "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R] /Count 1 >>"});
+}
+
+std::string looping_outline() {
+  // Items 6 and 7 are each other's /Next; 7's /First is 6, its own sibling.
+  return raw_pdf({"<< /Type /Catalog /Pages 2 0 R /Outlines 5 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  page(2, 4), stream(kContent, std::char_traits<char>::length(kContent)),
+                  "<< /Type /Outlines /First 6 0 R /Last 7 0 R /Count 2 >>",
+                  "<< /Title (One) /Parent 5 0 R /Next 7 0 R /Dest [3 0 R /Fit] >>",
+                  "<< /Title (Two) /Parent 5 0 R /Prev 6 0 R /Next 6 0 R /First 6 0 R /Last 6 0 R /Count 1 "
+                  "/Dest [3 0 R /Fit] >>"});
+}
+
+std::vector<Named> all_kinds() {
+  const std::string good = good_pdf(3);
+  return {
+      {"good", good},
+      {"truncated-half", truncated(good, good.size() / 2)},
+      {"truncated-tail", truncated(good, good.size() - 20)},
+      {"flipped", flipped(good, 7, 12)},
+      {"random", random_bytes(11, 2048)},
+      {"broken-xref", broken_xref()},
+      {"wrong-stream-length", wrong_stream_length()},
+      {"looping-page-tree", looping_page_tree()},
+      {"looping-outline", looping_outline()},
+  };
+}
+
+}  // namespace damaged
