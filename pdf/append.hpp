@@ -16,7 +16,9 @@ namespace pdf {
 
 class PageAppender {
  public:
-  // Both documents must stay open while the appender lives.
+  // Both documents must stay open while the appender lives. Throws pdf::Error
+  // ("cannot copy pages of a password-protected document") for a source that still
+  // needs its password: its streams would arrive encrypted, as noise.
   PageAppender(Document& target, const Document& source);
   ~PageAppender();
   PageAppender(const PageAppender&) = delete;

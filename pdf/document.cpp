@@ -13,22 +13,10 @@ using detail::guard;
 
 namespace {
 
-// Without its password the engine opens an encrypted file but reads its streams as
-// noise, which a merge would copy into the output; such a file counts as unreadable.
-pdf_document* refuse_locked(pdf_document* doc) {
-  int locked = 0;
-  fz_context* ctx = context();
-  fz_try(ctx) { locked = pdf_needs_password(ctx, doc); }
-  fz_catch(ctx) { locked = 1; }
-  if (locked == 0) return doc;
-  pdf_drop_document(context(), doc);
-  throw FileDataError("cannot open password-protected document");
-}
-
 pdf_document* open_checked_path(const char* path) {
   pdf_document* doc = nullptr;
   guard<FileDataError>([&](fz_context* ctx) { doc = pdf_open_document(ctx, path); });
-  return refuse_locked(doc);
+  return doc;
 }
 
 }  // namespace
@@ -71,7 +59,7 @@ Document Document::open_memory(const std::string& bytes) {
     }
     fz_catch(ctx) { fz_rethrow(ctx); }
   });
-  return Document(refuse_locked(doc));
+  return Document(doc);
 }
 
 Document::Document(Document&& other) noexcept : doc_(other.doc_) { other.doc_ = nullptr; }

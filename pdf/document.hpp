@@ -22,13 +22,13 @@ class Document {
   static Document create();
 
   // Opens the PDF at `path`. Throws NotFoundError when nothing is there,
-  // FileDataError when it is no regular file, the engine cannot read it or it needs
-  // a password ("cannot open password-protected document"), and EmptyFileError when
-  // the file has zero length.
+  // FileDataError when it is no regular file or the engine cannot read it, and
+  // EmptyFileError when the file has zero length. A file that needs a password
+  // opens (see needs_password); its pages cannot be copied.
   static Document open(const std::string& path);
 
   // Opens a PDF held in memory. Throws EmptyFileError for no bytes, FileDataError
-  // when the engine cannot read them or they need a password.
+  // when the engine cannot read them.
   static Document open_memory(const std::string& bytes);
 
   Document(Document&& other) noexcept;

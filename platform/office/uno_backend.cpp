@@ -1,0 +1,607 @@
+// The automation object model on LibreOffice through its C++ UNO API. Each
+// application object is one office: attached through the known pipe when one
+// listens there (Word and Excel), else started for it and ended by Quit.
+#include <unistd.h>
+
+#include <atomic>
+#include <optional>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XPrintAreas.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <osl/file.hxx>
+#include <rtl/bootstrap.hxx>
+
+#include "platform/fs.hpp"
+#include "platform/office/node.hpp"
+#include "platform/office/office_process.hpp"
+
+namespace css = com::sun::star;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using rtl::OUString;
+
+namespace office {
+
+namespace detail {
+
+namespace {
+
+// The pipe that a running office is attached through; offices started here get
+// names of their own, so that two runs never end each other's office.
+const char* const known_pipe = "tolvaro_office";
+constexpr std::chrono::seconds start_limit{60};
+constexpr std::chrono::seconds call_limit{300};
+constexpr std::chrono::seconds quit_limit{10};
+
+thread_local int initialisations = 0;
+
+OUString ou(const std::string& text) {
+  return OUString(text.data(), static_cast<sal_Int32>(text.size()), RTL_TEXTENCODING_UTF8);
+}
+
+std::string u8(const OUString& text) {
+  const rtl::OString bytes = rtl::OUStringToOString(text, RTL_TEXTENCODING_UTF8);
+  return std::string(bytes.getStr(), static_cast<std::size_t>(bytes.getLength()));
+}
+
+css::beans::PropertyValue property(const char* name, const Any& value) {
+  css::beans::PropertyValue p;
+  p.Name = OUString::createFromAscii(name);
+  p.Value = value;
+  return p;
+}
+
+Error error_of(const css::uno::Exception& e) {
+  const std::string message = u8(e.Message);
+  return Error(message.empty() ? "the office call failed" : message);
+}
+
+const Reference<css::uno::XComponentContext>& local_context() {
+  static const Reference<css::uno::XComponentContext> context = [] {
+    // Without it the desktop of a remote office cannot be created.
+    rtl::Bootstrap::set("URE_BOOTSTRAP", "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc");
+    try {
+      return cppu::defaultBootstrap_InitialComponentContext();
+    } catch (const css::uno::Exception& e) {
+      throw error_of(e);
+    }
+  }();
+  return context;
+}
+
+enum class Kind { Word, Excel, PowerPoint };
+
+bool same_ascii_text(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i] != '\0'; ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return i == a.size() && b[i] == '\0';
+}
+
+const char* collection_of(Kind kind) {
+  switch (kind) {
+    case Kind::Word: return "Documents";
+    case Kind::Excel: return "Workbooks";
+    case Kind::PowerPoint: return "Presentations";
+  }
+  return "";
+}
+
+const char* application_name(Kind kind) {
+  switch (kind) {
+    case Kind::Word: return "Word";
+    case Kind::Excel: return "Excel";
+    case Kind::PowerPoint: return "PowerPoint";
+  }
+  return "";
+}
+
+// The import filters whose documents the application itself would open. Anything
+// else that the office manages to read (random bytes come in as plain text) is no
+// document of that application.
+bool accepted_filter(Kind kind, const std::string& filter) {
+  static const std::vector<std::string> word = {
+      "MS Word 2007 XML", "MS Word 2007 XML Template", "MS Word 2007 XML VBA", "Office Open XML Text",
+      "Office Open XML Text Template", "MS Word 97", "MS Word 97 Vorlage", "MS Word 95", "MS Word 95 Vorlage",
+      "MS WinWord 6.0", "MS WinWord 5", "Rich Text Format", "writer8", "writer8_template"};
+  static const std::vector<std::string> excel = {
+      "Calc MS Excel 2007 XML", "Calc MS Excel 2007 XML Template", "Calc MS Excel 2007 VBA XML",
+      "Calc MS Excel 2007 Binary", "Calc Office Open XML", "Calc Office Open XML Template", "MS Excel 97",
+      "MS Excel 97 Vorlage/Template", "MS Excel 95", "MS Excel 95 Vorlage/Template", "MS Excel 5.0/95",
+      "MS Excel 5.0/95 Vorlage/Template", "MS Excel 4.0", "MS Excel 4.0 Vorlage/Template",
+      "MS Excel 2003 XML Orcus", "calc8", "calc8_template"};
+  static const std::vector<std::string> powerpoint = {
+      "Impress MS PowerPoint 2007 XML", "Impress MS PowerPoint 2007 XML AutoPlay",
+      "Impress MS PowerPoint 2007 XML Template", "Impress MS PowerPoint 2007 XML VBA", "Impress Office Open XML",
+      "Impress Office Open XML AutoPlay", "Impress Office Open XML Template", "MS PowerPoint 97",
+      "MS PowerPoint 97 AutoPlay", "MS PowerPoint 97 Vorlage", "impress8", "impress8_template"};
+  const std::vector<std::string>& list = kind == Kind::Word ? word : kind == Kind::Excel ? excel : powerpoint;
+  for (const std::string& f : list) {
+    if (f == filter) return true;
+  }
+  return false;
+}
+
+OUString file_url(const std::string& path) {
+  OUString url;
+  if (osl::FileBase::getFileURLFromSystemPath(ou(path), url) != osl::FileBase::E_None) {
+    throw Error("not a valid path: " + path);
+  }
+  return url;
+}
+
+// One office in use by one application object.
+class Session {
+ public:
+  explicit Session(Kind kind) : kind_(kind) {}
+  ~Session() {
+    try {
+      end();
+    } catch (...) {
+      // Ending is best effort here; the process group is killed below in any case.
+    }
+  }
+
+  Kind kind() const { return kind_; }
+
+  void open(Instance instance) {
+    if (instance == Instance::RunningOrNew) {
+      try {
+        remote_ = resolve(known_pipe);
+      } catch (const css::connection::NoConnectException&) {
+        remote_.clear();
+      } catch (const css::uno::Exception& e) {
+        throw error_of(e);
+      }
+    }
+    if (!remote_.is()) start();
+    desktop_ = call([&] { return css::frame::Desktop::create(remote_); });
+  }
+
+  const Reference<css::frame::XDesktop2>& desktop() const {
+    if (!desktop_.is()) throw Error("the application has quit");
+    return desktop_;
+  }
+
+  // Runs one call into the office under the watchdog, its UNO failure as an Error.
+  template <class F>
+  auto call(F&& f) -> decltype(f()) {
+    if (watchdog_) watchdog_->arm(call_limit);
+    struct Disarm {
+      Watchdog* w;
+      ~Disarm() {
+        if (w) w->disarm();
+      }
+    } disarm{watchdog_.get()};
+    try {
+      return f();
+    } catch (const css::uno::Exception& e) {
+      if (timed_out_) throw Error("the office did not answer within " + std::to_string(call_limit.count()) + " seconds");
+      throw error_of(e);
+    }
+  }
+
+  // Quit: the office is asked to end; one started here is waited for and killed
+  // when it does not go.
+  void end() {
+    if (ended_) return;
+    ended_ = true;
+    std::optional<Error> failure;
+    if (desktop_.is()) {
+      try {
+        call([&] { desktop_->terminate(); });
+      } catch (const Error& e) {
+        // The bridge goes down as the office exits; only a live office's refusal counts.
+        if (process_ == nullptr || process_->running()) failure = e;
+      }
+    }
+    desktop_.clear();
+    remote_.clear();
+    if (process_) process_->wait_or_kill(quit_limit);
+    watchdog_.reset();
+    process_.reset();
+    if (failure) throw *failure;
+  }
+
+ private:
+  static Reference<css::uno::XComponentContext> resolve(const std::string& pipe) {
+    const Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local_context());
+    const Reference<css::uno::XInterface> object =
+        resolver->resolve(ou("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"));
+    return Reference<css::uno::XComponentContext>(object, UNO_QUERY_THROW);
+  }
+
+  void start() {
+    if (!office_installed()) {
+      throw Error(std::string("Invalid class string: no LibreOffice at ") + office_program);
+    }
+    static std::atomic<int> counter{0};
+    std::random_device random;
+    const std::string pipe = "tolvaro_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" +
+                             std::to_string(random());
+    process_ = std::make_unique<OfficeProcess>(pipe);
+    watchdog_ = std::make_unique<Watchdog>([this] {
+      timed_out_ = true;
+      process_->kill_group();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + start_limit;
+    for (;;) {
+      try {
+        remote_ = resolve(pipe);
+        return;
+      } catch (const css::connection::NoConnectException&) {
+        // Not listening yet.
+      } catch (const css::uno::Exception& e) {
+        throw error_of(e);
+      }
+      if (!process_->running()) throw Error("the office ended before it could be used");
+      if (std::chrono::steady_clock::now() >= deadline) {
+        process_->kill_group();
+        throw Error("the office did not start within " + std::to_string(start_limit.count()) + " seconds");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+
+  Kind kind_;
+  std::unique_ptr<OfficeProcess> process_;  // none when attached to a running office
+  std::unique_ptr<Watchdog> watchdog_;
+  std::atomic<bool> timed_out_{false};
+  bool ended_ = false;
+  Reference<css::uno::XComponentContext> remote_;
+  Reference<css::frame::XDesktop2> desktop_;
+};
+
+void no_named(const std::vector<NamedArg>& named) {
+  if (!named.empty()) throw Error("unknown named argument: " + named.front().name);
+}
+
+const Value* argument(const std::vector<Value>& args, std::size_t index, const std::vector<NamedArg>& named,
+                      const char* name) {
+  if (index < args.size()) return &args[index];
+  for (const NamedArg& n : named) {
+    if (same_ascii_text(n.name, name)) return &n.value;
+  }
+  return nullptr;
+}
+
+class DocumentNode;
+
+class SheetNode : public Node {
+ public:
+  SheetNode(std::shared_ptr<DocumentNode> workbook, sal_Int32 index) : workbook_(std::move(workbook)), index_(index) {}
+  Value get(const std::string& member) override;
+  void put(const std::string& member, const Value&) override { throw unknown_member(member); }
+  Value call(const std::string& member, const std::vector<Value>& args, const std::vector<NamedArg>& named) override;
+  std::vector<Object> items() override { throw Error("the sheet is no collection"); }
+
+ private:
+  std::shared_ptr<DocumentNode> workbook_;
+  sal_Int32 index_;
+};
+
+class DocumentNode : public Node, public std::enable_shared_from_this<DocumentNode> {
+ public:
+  DocumentNode(std::shared_ptr<Session> session, Reference<css::lang::XComponent> doc)
+      : session_(std::move(session)), doc_(std::move(doc)) {}
+
+  Value get(const std::string& member) override {
+    if (session_->kind() == Kind::Excel && same_ascii_text(member, "Sheets")) {
+      return Object(std::make_shared<SheetsNode>(shared_from_this()));
+    }
+    throw unknown_member(member);
+  }
+
+  void put(const std::string& member, const Value&) override { throw unknown_member(member); }
+
+  Value call(const std::string& member, const std::vector<Value>& args, const std::vector<NamedArg>& named) override {
+    if (session_->kind() != Kind::Excel && same_ascii_text(member, "SaveAs")) {
+      const Value* path = argument(args, 0, named, "FileName");
+      const Value* format = argument(args, 1, named, "FileFormat");
+      if (path == nullptr) throw Error("SaveAs needs a file name");
+      const int pdf_format = session_->kind() == Kind::Word ? 17 : 32;
+      if (format == nullptr || format->as_int() != pdf_format) throw Error("only the PDF file format is supported");
+      const char* filter = session_->kind() == Kind::Word ? "writer_pdf_Export" : "impress_pdf_Export";
+      store(path->as_string(), filter);
+      return {};
+    }
+    if (same_ascii_text(member, "Close")) {
+      // Excel's Close(false): the changes made for the export are never saved.
+      close();
+      return {};
+    }
+    throw unknown_member(member);
+  }
+
+  std::vector<Object> items() override { throw Error("the document is no collection"); }
+
+  Session& session() { return *session_; }
+
+  Reference<css::lang::XComponent> doc() const {
+    if (!doc_.is()) throw Error("the document is closed");
+    return doc_;
+  }
+
+  void store(const std::string& path, const char* filter) {
+    const OUString url = file_url(path);
+    const Reference<css::frame::XStorable> storable(doc(), UNO_QUERY_THROW);
+    Sequence<css::beans::PropertyValue> props(1);
+    props.getArray()[0] = property("FilterName", Any(OUString::createFromAscii(filter)));
+    session_->call([&] { storable->storeToURL(url, props); });
+  }
+
+  void close() {
+    const Reference<css::util::XCloseable> closeable(doc(), UNO_QUERY_THROW);
+    session_->call([&] { closeable->close(true); });
+    doc_.clear();
+  }
+
+  // The workbook's sheets in tab order, hidden ones included.
+  Reference<css::container::XIndexAccess> sheets() {
+    return session_->call([&] {
+      const Reference<css::sheet::XSpreadsheetDocument> book(doc(), UNO_QUERY_THROW);
+      return Reference<css::container::XIndexAccess>(book->getSheets(), UNO_QUERY_THROW);
+    });
+  }
+
+  // Writes only sheet `index` as PDF to `path`: that sheet shown with its own print
+  // areas, every other one hidden without any, which is what exports one sheet in
+  // every case (hidden sheets, print ranges, protected structure).
+  void export_sheet(sal_Int32 index, const std::string& path) {
+    session_->call([&] {
+      const Reference<css::container::XIndexAccess> all = sheets();
+      const sal_Int32 count = all->getCount();
+      if (saved_areas_.empty()) {
+        const Reference<css::util::XProtectable> protection(doc(), UNO_QUERY);
+        if (protection.is() && protection->isProtected()) protection->unprotect(OUString());
+        for (sal_Int32 i = 0; i < count; ++i) {
+          const Reference<css::sheet::XPrintAreas> areas(all->getByIndex(i), UNO_QUERY_THROW);
+          saved_areas_.push_back(areas->getPrintAreas());
+        }
+      }
+      if (index >= count || static_cast<std::size_t>(count) != saved_areas_.size()) {
+        throw Error("the workbook's sheets have changed");
+      }
+      if (is_empty(all->getByIndex(index))) throw Error("the sheet has nothing to print");
+      const Reference<css::beans::XPropertySet> shown(all->getByIndex(index), UNO_QUERY_THROW);
+      shown->setPropertyValue("IsVisible", Any(true));
+      Reference<css::sheet::XPrintAreas>(shown, UNO_QUERY_THROW)->setPrintAreas(saved_areas_[index]);
+      for (sal_Int32 i = 0; i < count; ++i) {
+        if (i == index) continue;
+        const Reference<css::beans::XPropertySet> other(all->getByIndex(i), UNO_QUERY_THROW);
+        other->setPropertyValue("IsVisible", Any(false));
+        Reference<css::sheet::XPrintAreas>(other, UNO_QUERY_THROW)
+            ->setPrintAreas(Sequence<css::table::CellRangeAddress>());
+      }
+    });
+    store(path, "calc_pdf_Export");
+  }
+
+ private:
+  class SheetsNode : public Node {
+   public:
+    explicit SheetsNode(std::shared_ptr<DocumentNode> workbook) : workbook_(std::move(workbook)) {}
+    Value get(const std::string& member) override {
+      if (same_ascii_text(member, "Count")) {
+        return static_cast<int>(workbook_->session().call([&] { return workbook_->sheets()->getCount(); }));
+      }
+      throw unknown_member(member);
+    }
+    void put(const std::string& member, const Value&) override { throw unknown_member(member); }
+    Value call(const std::string& member, const std::vector<Value>&, const std::vector<NamedArg>&) override {
+      throw unknown_member(member);
+    }
+    std::vector<Object> items() override {
+      const sal_Int32 count = workbook_->session().call([&] { return workbook_->sheets()->getCount(); });
+      std::vector<Object> list;
+      for (sal_Int32 i = 0; i < count; ++i) list.emplace_back(std::make_shared<SheetNode>(workbook_, i));
+      return list;
+    }
+
+   private:
+    std::shared_ptr<DocumentNode> workbook_;
+  };
+
+  // A sheet without cell content and without drawings still exports as a blank
+  // page; Excel refuses to export such a sheet, and so does this layer.
+  static bool is_empty(const Any& sheet) {
+    namespace flags = css::sheet::CellFlags;
+    const Reference<css::sheet::XCellRangesQuery> query(sheet, UNO_QUERY_THROW);
+    const Reference<css::sheet::XSheetCellRanges> content = query->queryContentCells(
+        flags::VALUE | flags::DATETIME | flags::STRING | flags::FORMULA | flags::ANNOTATION);
+    if (content.is() && content->getRangeAddresses().getLength() > 0) return false;
+    const Reference<css::drawing::XDrawPageSupplier> drawings(sheet, UNO_QUERY);
+    if (!drawings.is()) return true;
+    // A sheet's own draw page has no other way in through this interface.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const Reference<css::container::XIndexAccess> shapes(drawings->getDrawPage(), UNO_QUERY);
+#pragma GCC diagnostic pop
+    return !shapes.is() || shapes->getCount() == 0;
+  }
+
+  std::shared_ptr<Session> session_;
+  Reference<css::lang::XComponent> doc_;
+  std::vector<Sequence<css::table::CellRangeAddress>> saved_areas_;
+};
+
+Value SheetNode::get(const std::string& member) {
+  if (same_ascii_text(member, "Name")) {
+    return u8(workbook_->session().call([&] {
+      const Reference<css::container::XNamed> sheet(workbook_->sheets()->getByIndex(index_), UNO_QUERY_THROW);
+      return sheet->getName();
+    }));
+  }
+  throw unknown_member(member);
+}
+
+Value SheetNode::call(const std::string& member, const std::vector<Value>& args, const std::vector<NamedArg>& named) {
+  if (same_ascii_text(member, "ExportAsFixedFormat")) {
+    const Value* type = argument(args, 0, named, "Type");
+    const Value* path = argument(args, 1, named, "Filename");
+    if (type == nullptr || path == nullptr) throw Error("ExportAsFixedFormat needs a type and a file name");
+    if (type->as_int() != 0) throw Error("only the PDF type is supported");
+    workbook_->export_sheet(index_, path->as_string());
+    return {};
+  }
+  throw unknown_member(member);
+}
+
+class CollectionNode : public Node {
+ public:
+  explicit CollectionNode(std::shared_ptr<Session> session) : session_(std::move(session)) {}
+  Value get(const std::string& member) override { throw unknown_member(member); }
+  void put(const std::string& member, const Value&) override { throw unknown_member(member); }
+
+  Value call(const std::string& member, const std::vector<Value>& args, const std::vector<NamedArg>& named) override {
+    if (!same_ascii_text(member, "Open")) throw unknown_member(member);
+    if (args.empty()) throw Error("Open needs a file name");
+    for (const NamedArg& n : named) {
+      // Documents always open without a window here.
+      if (!(session_->kind() == Kind::PowerPoint && same_ascii_text(n.name, "WithWindow"))) no_named({n});
+    }
+    return Object(std::make_shared<DocumentNode>(session_, load(args[0].as_string())));
+  }
+
+  std::vector<Object> items() override { throw Error("enumerating open documents is not supported"); }
+
+ private:
+  Reference<css::lang::XComponent> load(const std::string& path) {
+    const Kind kind = session_->kind();
+    if (!platform::is_regular_file(path)) throw Error("file not found: " + path);
+    // The office opens an empty file as an empty document; the application would not.
+    if (platform::file_size(path) == 0) throw Error("the file is empty: " + path);
+    const OUString url = file_url(path);
+    Sequence<css::beans::PropertyValue> props(4);
+    css::beans::PropertyValue* p = props.getArray();
+    p[0] = property("Hidden", Any(true));
+    // A workbook is changed in memory for the sheet-by-sheet export (never saved).
+    p[1] = property("ReadOnly", Any(kind != Kind::Excel));
+    p[2] = property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE));
+    p[3] = property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE));
+    const Reference<css::frame::XDesktop2> desktop = session_->desktop();
+    const Reference<css::lang::XComponent> doc =
+        session_->call([&] { return desktop->loadComponentFromURL(url, "_blank", 0, props); });
+    if (!doc.is()) throw Error(std::string(application_name(kind)) + " cannot open the document: " + path);
+    std::string filter;
+    session_->call([&] {
+      const Reference<css::frame::XModel> model(doc, UNO_QUERY_THROW);
+      for (const css::beans::PropertyValue& arg : model->getArgs()) {
+        OUString name;
+        if (arg.Name == "FilterName" && (arg.Value >>= name)) filter = u8(name);
+      }
+    });
+    if (!accepted_filter(kind, filter)) {
+      try {
+        const Reference<css::util::XCloseable> closeable(doc, UNO_QUERY_THROW);
+        session_->call([&] { closeable->close(true); });
+      } catch (...) {
+        // The document goes with the office at Quit.
+      }
+      throw Error("not a " + std::string(application_name(kind)) + " document (read as \"" + filter + "\"): " + path);
+    }
+    return doc;
+  }
+
+  std::shared_ptr<Session> session_;
+};
+
+class ApplicationNode : public Node {
+ public:
+  explicit ApplicationNode(std::shared_ptr<Session> session) : session_(std::move(session)) {}
+
+  Value get(const std::string& member) override {
+    if (same_ascii_text(member, collection_of(session_->kind()))) {
+      session_->desktop();
+      return Object(std::make_shared<CollectionNode>(session_));
+    }
+    if (same_ascii_text(member, "Visible")) return visible_;
+    if (same_ascii_text(member, "DisplayAlerts")) return display_alerts_;
+    throw unknown_member(member);
+  }
+
+  // The office runs headless: it shows no window and no alert whatever is set.
+  void put(const std::string& member, const Value& value) override {
+    if (same_ascii_text(member, "Visible")) {
+      visible_ = value.as_bool();
+    } else if (same_ascii_text(member, "DisplayAlerts")) {
+      display_alerts_ = value.as_bool();
+    } else {
+      throw unknown_member(member);
+    }
+  }
+
+  Value call(const std::string& member, const std::vector<Value>&, const std::vector<NamedArg>& named) override {
+    if (!same_ascii_text(member, "Quit")) throw unknown_member(member);
+    no_named(named);
+    session_->end();
+    return {};
+  }
+
+  std::vector<Object> items() override { throw Error("the application is no collection"); }
+
+ private:
+  std::shared_ptr<Session> session_;
+  bool visible_ = false;
+  bool display_alerts_ = true;
+};
+
+}  // namespace
+
+}  // namespace detail
+
+void initialize() { ++detail::initialisations; }
+
+void uninitialize() {
+  if (detail::initialisations == 0) throw Error("CoInitialize has not been called.");
+  --detail::initialisations;
+}
+
+Object application(const std::string& prog_id, Instance instance) {
+  using detail::Kind;
+  if (detail::initialisations == 0) throw Error("CoInitialize has not been called.");
+  Kind kind;
+  if (detail::same_ascii_text(prog_id, "Word.Application")) {
+    kind = Kind::Word;
+  } else if (detail::same_ascii_text(prog_id, "Excel.Application")) {
+    kind = Kind::Excel;
+  } else if (detail::same_ascii_text(prog_id, "PowerPoint.Application")) {
+    kind = Kind::PowerPoint;
+  } else {
+    throw Error("Invalid class string: " + prog_id);
+  }
+  auto session = std::make_shared<detail::Session>(kind);
+  session->open(instance);
+  return Object(std::make_shared<detail::ApplicationNode>(std::move(session)));
+}
+
+}  // namespace office

@@ -1,0 +1,107 @@
+#include "sources/m44temp_convert.hpp"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/console.hpp"
+#include "platform/fs.hpp"
+#include "platform/fs_extra.hpp"
+#include "platform/paths.hpp"
+#include "platform/walk.hpp"
+#include "sources/m43infolder_w_e2pdf.hpp"
+
+namespace m44temp_convert {
+
+namespace {
+
+bool is_any_separator(char c) {
+  return c == '/' || (platform::native_style() == platform::PathStyle::Windows && c == '\\');
+}
+
+// `root`, a folder the walk reached below `top`, relative to `top`.
+std::string relative_below(const std::string& root, const std::string& top) {
+  std::size_t at = top.size();
+  while (at < root.size() && is_any_separator(root[at])) ++at;
+  return root.substr(at);
+}
+
+}  // namespace
+
+std::string normal_form(const std::string& path) {
+  const char sep = platform::separator();
+  std::string prefix;
+  std::size_t at = 0;
+  if (platform::native_style() == platform::PathStyle::Windows && path.size() >= 2 && path[1] == ':') {
+    prefix = path.substr(0, 2);
+    at = 2;
+  }
+  if (at < path.size() && is_any_separator(path[at])) prefix += sep;
+  std::vector<std::string> parts;
+  std::string current;
+  for (std::size_t i = at; i <= path.size(); ++i) {
+    if (i == path.size() || is_any_separator(path[i])) {
+      if (!current.empty() && current != ".") parts.push_back(current);
+      current.clear();
+    } else {
+      current += path[i];
+    }
+  }
+  std::string result = prefix;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) result += sep;
+    result += parts[i];
+  }
+  return result.empty() ? "." : result;
+}
+
+std::string copy_all_folders_to_temp(const std::string& folder_path, const std::string& file_path,
+                                     const driver::MessageWindow& message) {
+  const std::string output_folder = normal_form(platform::parent_path(file_path));
+  platform::print_line("フォルダのパス: " + output_folder);
+  const std::string temp_folder_path = platform::join(output_folder, "temp_folder");
+
+  if (platform::entry_exists(temp_folder_path)) {
+    const driver::Answer answer =
+        message("暫定フォルダの" + temp_folder_path + "が既に存在します。\n上書きして続けてよいですか。");
+    if (answer == driver::Answer::Quit) throw driver::QuitRun(1);
+    if (!platform::is_directory(temp_folder_path)) {
+      throw std::filesystem::filesystem_error("cannot remove the working copy", temp_folder_path,
+                                              std::make_error_code(std::errc::not_a_directory));
+    }
+    platform::remove_tree(temp_folder_path);
+  }
+  platform::make_dirs(temp_folder_path);
+
+  // With the output file below the input folder the copy lies in the tree being
+  // walked. Walking the copy writes the copy's own mirror inside it; entering that
+  // mirror would copy the copy again, one level deeper each time, without end.
+  std::string copy_mirror;
+  platform::walk(folder_path, [&](const std::string& root, std::vector<std::string>& dirs,
+                                  std::vector<std::string>& files) {
+    const bool is_top = root == folder_path;
+    const std::string target_dir =
+        is_top ? temp_folder_path : platform::join(temp_folder_path, relative_below(root, folder_path));
+    platform::make_dirs(target_dir);
+    if (copy_mirror.empty() && platform::same_entry(root, temp_folder_path)) copy_mirror = target_dir;
+    for (const std::string& name : files) {
+      platform::copy_file_with_times(platform::join(root, name), platform::join(target_dir, name));
+    }
+    if (copy_mirror.empty()) return;
+    for (auto it = dirs.begin(); it != dirs.end();) {
+      const std::string sub = platform::join(root, *it);
+      if (platform::same_entry(sub, copy_mirror)) {
+        platform::print_line("⚠️ 出力先が入力フォルダの中にあるため、" + sub + " の中はコピーしません。");
+        it = dirs.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  });
+
+  m43infolder_w_e2pdf::convert_all_files_to_pdf(temp_folder_path);
+  platform::print_line("PDF変換処理が完了しました。");
+  return temp_folder_path;
+}
+
+}  // namespace m44temp_convert

@@ -1,0 +1,25 @@
+#pragma once
+// The working copy: the input tree copied into "temp_folder" beside the output
+// file, with its Office files converted there.
+#include <string>
+
+#include "driver/windows.hpp"
+
+namespace m44temp_convert {
+
+// Copies every folder and file below `folder_path` (content, times, permission
+// bits) into "temp_folder" in the folder of `file_path`, converts the Office files
+// of the copy and returns the copy's path in normal form. An existing entry there
+// is replaced only after `message` answers the overwrite question with "続ける" or
+// the close box; "終了" throws driver::QuitRun(1) with nothing touched. When the
+// copy lies inside the input tree, the copy's own mirror is not walked again (one
+// console line says so). Throws std::filesystem::filesystem_error when the file
+// system refuses a step.
+std::string copy_all_folders_to_temp(const std::string& folder_path, const std::string& file_path,
+                                     const driver::MessageWindow& message);
+
+// `path` in normal form: every separator the native one, empty and "." components
+// dropped, ".." kept, a root kept; "." when nothing is left.
+std::string normal_form(const std::string& path);
+
+}  // namespace m44temp_convert
