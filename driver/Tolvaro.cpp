@@ -2,7 +2,14 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
+#include "outline/m03make_bookmark.hpp"
+#include "outline/m10set_newtoc.hpp"
+#include "outline/m11add_number_bookmarks.hpp"
+#include "outline/m12last_bookmarks_rename.hpp"
+#include "outline/m21get_eachPDF_toc.hpp"
+#include "outline/m22add_child_toc.hpp"
 #include "pdf/document.hpp"
 #include "platform/console.hpp"
 #include "platform/fs.hpp"
@@ -37,12 +44,32 @@ int run_steps(const Windows& windows) {
   print_line("PDFファイルを結合しています。");
   pdf::Document output_pdf = m02merge_from_treedata::merge_pdfs_from_df(df);
 
+  print_line("しおりを追加しています。");
+  output_pdf = m03make_bookmark::add_bookmarks_to_pdf(df, max_levels, std::move(output_pdf));
+
+  print_line("結合前PDFでしおりを持つものpage,tiltle,TOCを辞書で取得しています。");
+  const outline::TocDict toc_dict = m21get_eachPDF_toc::get_each_pdf_toc(df);
+
+  print_line("結合後のしおりに結合前のしおりを追加したいます。");
+  output_pdf = m22add_child_toc::add_children_to_existing_toc(std::move(output_pdf), toc_dict);
+
+  print_line("しおり名の最終調整をしています。");
+  output_pdf = m12last_bookmarks_rename::last_bookmarks_rename(std::move(output_pdf));
+
+  if (settings.add_page) {
+    print_line("各しおり名に含まれるページ数を追記しています。");
+    output_pdf = m11add_number_bookmarks::add_page_number_to_bookmarks(std::move(output_pdf));
+  }
+
   print_line("一時ファイルを保存しています。");
   output_pdf.save(temp_pdf_path(output_file_path));
   output_pdf.close();
 
   print_line("一時ファイルを開いています。");
   output_pdf = pdf::Document::open(temp_pdf_path(output_file_path));
+
+  print_line("しおりにスタイルを追加し、クリックしたときの位置とサイズの最適化しています。");
+  output_pdf = m10set_newtoc::set_newtoc(std::move(output_pdf), settings.xratio, settings.yratio);
 
   print_line("最終ファイルを保存しています。");
   output_pdf.save(output_file_path);
