@@ -14,6 +14,8 @@
 #include "platform/console.hpp"
 #include "platform/fs.hpp"
 #include "platform/unicode.hpp"
+#include "sources/m44temp_convert.hpp"
+#include "sources/m45invalid_pdflist.hpp"
 #include "table/m01make_treedata.hpp"
 #include "table/m02merge_from_treedata.hpp"
 #include "table/m04file_name_replace.hpp"
@@ -34,6 +36,21 @@ int run_steps(const Windows& windows) {
   std::string folder_path = *settings.folder_path;
   const std::string output_file_path = *settings.output_file_path;
   print_line("選択されたフォルダ: " + folder_path);
+
+  if (settings.exist_w_e_file) {
+    folder_path = m44temp_convert::copy_all_folders_to_temp(folder_path, output_file_path, windows.message);
+  }
+
+  const m45invalid_pdflist::Invalids invalids = m45invalid_pdflist::find_invalid_pdfs_with_errors(folder_path);
+  if (!invalids.empty()) {
+    std::string result = "❌ 問題のあるPDFファイル一覧:\n";
+    for (const auto& [path, msg] : invalids) result += " - " + path + " → " + msg + "\n";
+    result += "問題のあるファイルを削除してからやり直してください。";
+    // No output has been made: a quit here ends the run as a failure.
+    if (windows.message(result) == Answer::Quit) return 1;
+  } else {
+    print_line("✅ すべてのPDFファイルは正常に読み込めます。");
+  }
 
   print_line("フォルダーの構造を分析しています。");
   auto [df, max_levels] = m01make_treedata::main(folder_path);
@@ -77,6 +94,12 @@ int run_steps(const Windows& windows) {
 
   print_line("一時ファイルを削除しています。");
   platform::remove_file(temp_pdf_path(output_file_path));
+
+  if (settings.exist_w_e_file) {
+    // The output file is saved by now: keeping the copy is no failure.
+    if (windows.message(folder_path + "を削除しますよ。\n本当にいいですか。") == Answer::Quit) return 0;
+    platform::remove_tree(folder_path);
+  }
 
   return 0;
 }

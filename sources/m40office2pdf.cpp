@@ -87,6 +87,26 @@ void clean_up_quietly(Object& application) {
 
 Object member_object(const Object& object, const std::string& member) { return object.get(member).as_object(); }
 
+// One converter call: automation initialised (its failure reaches the caller), the
+// application obtained and `steps` run on it under the converter's error handling
+// (an error gives `error_line` and its text), then the application quit and
+// automation ended in every case. Every object of `steps` is gone before the quit.
+template <class Steps>
+void with_application(const char* prog_id, office::Instance instance, const std::string& error_line, Steps steps) {
+  office::initialize();
+  Object application;
+  try {
+    application = office::application(prog_id, instance);
+    steps(application);
+  } catch (const std::exception& e) {
+    print_line(error_line + e.what());
+  } catch (...) {
+    clean_up_quietly(application);
+    throw;
+  }
+  clean_up(application);
+}
+
 }  // namespace
 
 void convert_to_pdf(const std::string& input_path) {
@@ -116,29 +136,17 @@ void convert_to_pdf(const std::string& input_path) {
 }
 
 void convert_word_to_pdf(const std::string& input_path, const std::string& output_path) {
-  office::initialize();
-  Object word;
-  try {
-    word = office::application("Word.Application", office::Instance::RunningOrNew);
+  with_application("Word.Application", office::Instance::RunningOrNew, "Word変換エラー: ", [&](const Object& word) {
     word.put("Visible", false);
     word.put("DisplayAlerts", false);
     Object doc = member_object(word, "Documents").call("Open", {platform::normalize_absolute(input_path)}).as_object();
     doc.call("SaveAs", {platform::normalize_absolute(output_path)}, {{"FileFormat", wd_format_pdf}});
     doc.call("Close");
-  } catch (const std::exception& e) {
-    print_line(std::string("Word変換エラー: ") + e.what());
-  } catch (...) {
-    clean_up_quietly(word);
-    throw;
-  }
-  clean_up(word);
+  });
 }
 
 void convert_excel_to_pdf_with_bookmarks(const std::string& input_path, const std::string& output_path) {
-  office::initialize();
-  Object excel;
-  try {
-    excel = office::application("Excel.Application", office::Instance::RunningOrNew);
+  with_application("Excel.Application", office::Instance::RunningOrNew, "Excel変換エラー: ", [&](const Object& excel) {
     excel.put("DisplayAlerts", false);
     excel.put("Visible", false);
     Object wb = member_object(excel, "Workbooks").call("Open", {platform::normalize_absolute(input_path)}).as_object();
@@ -158,33 +166,18 @@ void convert_excel_to_pdf_with_bookmarks(const std::string& input_path, const st
     wb.call("Close", {false});
     wb.release();
     merge_pdfs_with_bookmarks(temp_files, output_path);
-  } catch (const std::exception& e) {
-    print_line(std::string("Excel変換エラー: ") + e.what());
-  } catch (...) {
-    clean_up_quietly(excel);
-    throw;
-  }
-  clean_up(excel);
+  });
 }
 
 void convert_pptx_to_pdf(const std::string& input_path, const std::string& output_path) {
-  office::initialize();
-  Object ppt_app;
-  try {
-    ppt_app = office::application("PowerPoint.Application", office::Instance::New);
+  with_application("PowerPoint.Application", office::Instance::New, "PowerPoint変換エラー: ", [&](const Object& ppt_app) {
     ppt_app.put("Visible", true);
     Object presentation = member_object(ppt_app, "Presentations")
                               .call("Open", {platform::normalize_absolute(input_path)}, {{"WithWindow", false}})
                               .as_object();
     presentation.call("SaveAs", {platform::normalize_absolute(output_path), pp_save_as_pdf});
     presentation.call("Close");
-  } catch (const std::exception& e) {
-    print_line(std::string("PowerPoint変換エラー: ") + e.what());
-  } catch (...) {
-    clean_up_quietly(ppt_app);
-    throw;
-  }
-  clean_up(ppt_app);
+  });
 }
 
 void merge_pdfs_with_bookmarks(const TempFiles& temp_files, const std::string& output_path) {
