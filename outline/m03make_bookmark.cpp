@@ -49,11 +49,17 @@ pdf::Document add_bookmarks_to_pdf(const table::TreeData& df, int N, pdf::Docume
     if (page_index < 0 || page_index >= document_pages) continue;
 
     bool preleveladd = false;
+    int titled_above = 0;
     for (int k = 1; k <= N; ++k) {
       const std::optional<std::size_t>& column = level_columns[static_cast<std::size_t>(k - 1)];
       const std::string* text = column ? table::text_of(row[*column]) : &empty_text;
       std::optional<std::string>& slot = last_bookmarks[static_cast<std::size_t>(k - 1)];
-      if (!is_title(text) || !(preleveladd || !slot || *slot != *text)) {
+      if (!is_title(text)) {
+        preleveladd = false;
+        continue;
+      }
+      ++titled_above;
+      if (!(preleveladd || !slot || *slot != *text)) {
         preleveladd = false;
         continue;
       }
@@ -62,10 +68,12 @@ pdf::Document add_bookmarks_to_pdf(const table::TreeData& df, int N, pdf::Docume
       } else if (!outline.empty()) {
         outline.back().extra = std::monostate{};  // read back, it has three values
       }
-      // A cell below an empty, "None" or no-value cell would lie more than one level
-      // below the bookmark before it; it goes one level below that bookmark instead.
+      // A folder whose name is empty or "None" has no bookmark, so what lies below it
+      // hangs below the nearest named folder above it (level k when there is no such
+      // gap), and never more than one level below the bookmark before it.
       const int deepest = outline.empty() ? 1 : outline.back().level + 1;
-      outline.push_back(toc::TocEntry{std::min(k, deepest), *text, static_cast<int>(page_index) + 1, 0.0});
+      const int level = std::min(titled_above, deepest);
+      outline.push_back(toc::TocEntry{level, *text, static_cast<int>(page_index) + 1, 0.0});
       try {
         if (started) {
           toc::check_last_entry(outline, document_pages);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <memory>
 #include <regex>
@@ -26,8 +27,7 @@ struct Json {
     if (const auto* s = std::get_if<std::string>(&v)) return *s;
     if (const auto* d = std::get_if<double>(&v)) {
       char buffer[64];
-      std::snprintf(buffer, sizeof buffer, "%.17g", *d);
-      return buffer;
+      return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, *d).ptr);
     }
     return "";
   }

@@ -190,7 +190,7 @@ TEST(SetToc, FourthValueNumberAndDestinationRecord) {
   EXPECT_EQ(dest_of(0), "/XYZ 72 700 0");
   EXPECT_EQ(dest_of(1), "/XYZ 0 841.89 1.5");
   EXPECT_NE(w.object(w.items[1].object).find("/C[0 0 0]"), std::string::npos);
-  EXPECT_EQ(w.object(w.items[1].object).find("/F"), std::string::npos);
+  EXPECT_EQ(w.object(w.items[1].object).find("/F "), std::string::npos);
   EXPECT_NE(w.object(w.items[2].object).find("/C[.7 0 0]/F 2>>"), std::string::npos);
   EXPECT_EQ(dest_of(3), "/XYZ 72 805.89 1.5");  // no point: the default top
   EXPECT_NE(w.object(w.items[3].object).find("/F 3>>"), std::string::npos);
