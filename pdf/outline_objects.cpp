@@ -168,6 +168,24 @@ std::vector<PageTarget> page_targets(const Document& doc) {
   return targets;
 }
 
+PageLookupCache::PageLookupCache(const Document& doc) : doc_(doc.raw()) {
+  pdf_document* pdoc = doc_;
+  int cached = 0;
+  try {
+    guard([&](fz_context* ctx) {
+      pdf_load_page_tree(ctx, pdoc);
+      cached = 1;
+    });
+  } catch (const Error&) {
+    cached = 0;
+  }
+  cached_ = cached != 0;
+}
+
+PageLookupCache::~PageLookupCache() {
+  if (cached_) pdf_drop_page_tree(detail::context(), doc_);
+}
+
 double as_written(double engine_value) {
   const float single = static_cast<float>(engine_value);
   if (!std::isfinite(single)) return engine_value;
