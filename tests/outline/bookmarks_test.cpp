@@ -13,7 +13,7 @@ namespace {
 
 using outlinetest::entry;
 using outlinetest::make_table;
-using outlinetest::RowSpec;
+using outlinetest::RowCells;
 using table::Cell;
 using toc::Toc;
 
@@ -67,7 +67,7 @@ std::vector<View> view(pdf::Document& doc) {
   return out;
 }
 
-// Part of the name-rewriting example: two levels, eighteen pages.
+// The name-rewriting example: two levels, eighteen pages.
 table::TreeData contract_table() {
   return make_table(2, {
                            {n(0), n(2), "/in/契約/【添付3】追加.PDF", {t("契約"), t("【添付3】追加.PDF")}},
@@ -179,7 +179,7 @@ TEST(AddBookmarks, WhatLiesBelowAnUnnamedFolderHangsBelowTheNamedOneAboveIt) {
 }
 
 TEST(AddBookmarks, ManyBookmarksLeaveNoDeadObjects) {
-  std::vector<RowSpec> rows;
+  std::vector<RowCells> rows;
   for (int i = 0; i < 400; ++i) {
     rows.push_back({n(i), n(1), "f", {t(("folder" + std::to_string(i / 4)).c_str()), t(("f" + std::to_string(i) + ".pdf").c_str())}});
   }

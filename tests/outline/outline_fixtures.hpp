@@ -9,7 +9,7 @@
 
 namespace outlinetest {
 
-struct RowSpec {
+struct RowCells {
   table::Cell page_all;
   table::Cell page_count;
   std::string full_path;
@@ -17,7 +17,7 @@ struct RowSpec {
 };
 
 // A TreeData table as the name rewriting leaves it, with `n` level columns.
-table::TreeData make_table(int n, const std::vector<RowSpec>& rows);
+table::TreeData make_table(int n, const std::vector<RowCells>& rows);
 
 inline toc::TocEntry entry(int level, const std::string& title, int page) { return toc::TocEntry{level, title, page, {}}; }
 
