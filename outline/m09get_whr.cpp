@@ -10,7 +10,6 @@ outline::PageInfo get_pdf_page_xyr(const pdf::Document& pdf_document) {
       "\u3000ページ番号をキーとして(幅, 高さ, 回転角度) のタプルを値とする辞書として取得しています。");
   outline::PageInfo page_info;
   const int count = pdf_document.page_count();
-  const pdf::outline_objects::PageLookupCache pages(pdf_document);
   for (int page_num = 0; page_num < count; ++page_num) {
     const pdf::Rect rect = pdf_document.page_rect(page_num);
     const int rotation = pdf_document.page_rotation(page_num);

@@ -43,21 +43,6 @@ struct PageTarget {
 // Every page's target, in page order, found in one pass over the page tree.
 std::vector<PageTarget> page_targets(const Document& doc);
 
-// While one exists, page lookups by index on `doc` are direct instead of a walk of
-// the page tree. Nothing may change the document's pages meanwhile. When the engine
-// cannot cache the tree, lookups stay as they are.
-class PageLookupCache {
- public:
-  explicit PageLookupCache(const Document& doc);
-  ~PageLookupCache();
-  PageLookupCache(const PageLookupCache&) = delete;
-  PageLookupCache& operator=(const PageLookupCache&) = delete;
-
- private:
-  pdf_document* doc_ = nullptr;
-  bool cached_ = false;
-};
-
 // The engine keeps a file's numbers in single precision. This gives the shortest
 // decimal that names the same single-precision value as `engine_value`, as a double,
 // so a box the file writes as 841.89 reads as 841.89.

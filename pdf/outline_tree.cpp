@@ -22,22 +22,7 @@ using OutlinePtr = std::unique_ptr<fz_outline, OutlineDrop>;
 std::vector<OutlineNode> load_outline(const Document& doc) {
   pdf_document* pdoc = doc.raw();
   fz_outline* loaded = nullptr;
-  guard([&](fz_context* ctx) {
-    // Every item's target page is looked up; with the page tree cached each lookup is
-    // direct instead of a walk of the tree. A tree that cannot be cached is walked.
-    int cached = 0;
-    fz_var(cached);
-    fz_try(ctx) {
-      pdf_load_page_tree(ctx, pdoc);
-      cached = 1;
-    }
-    fz_catch(ctx) { cached = 0; }
-    fz_try(ctx) { loaded = fz_load_outline(ctx, &pdoc->super); }
-    fz_always(ctx) {
-      if (cached) pdf_drop_page_tree(ctx, pdoc);
-    }
-    fz_catch(ctx) { fz_rethrow(ctx); }
-  });
+  guard([&](fz_context* ctx) { loaded = fz_load_outline(ctx, &pdoc->super); });
   OutlinePtr outline(loaded);
 
   std::vector<OutlineNode> nodes;
