@@ -110,9 +110,13 @@ table::TreeData modify_pdf_names_in_all_columns(const table::TreeData& df) {
   const std::size_t page_count = out.column("Page Count");
   std::int64_t running = 0;
   for (table::Row& row : out.rows) {
-    row.insert(row.begin(), running);
-    const std::int64_t* pages = table::int_of(row[page_count + 1]);
+    table::Row with_first_page;
+    with_first_page.reserve(row.size() + 1);
+    with_first_page.emplace_back(running);
+    for (table::Cell& cell : row) with_first_page.push_back(std::move(cell));
+    const std::int64_t* pages = table::int_of(with_first_page[page_count + 1]);
     running += pages != nullptr ? *pages : 0;
+    row = std::move(with_first_page);
   }
   out.columns.insert(out.columns.begin(), "Page All");
   return out;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "driver/Tolvaro.hpp"
+#include "outline/toc.hpp"
+#include "outline/toc.hpp"
 #include "pdf/append.hpp"
 #include "pdf/document.hpp"
 #include "platform/fs.hpp"
@@ -36,8 +38,8 @@ void write_good_files(const TempDir& dir) {
 }
 
 // What the stages of a run will make of one input file, found with the same engine
-// calls the stages use: the page count of the walk, the test of the validity check
-// and the page copy of the merge.
+// calls the stages use: the page count of the walk, the test of the validity check,
+// the page copy of the merge and the outline reading of the source outlines.
 struct Expected {
   std::vector<std::string> lines;     // console lines that must appear
   std::vector<std::string> reported;  // entries of the validity report
@@ -68,6 +70,14 @@ Expected expect_for(const std::string& path) {
       } catch (const std::exception& err) {
         e.reported.push_back(" - " + path + " → Other error: " + err.what());
       }
+    }
+  }
+  if (platform::exists(path) && platform::ends_with_any_case(path, ".pdf")) {
+    try {
+      pdf::Document doc = pdf::Document::open(path);
+      (void)toc::get_toc(doc);
+    } catch (const std::exception& err) {
+      e.lines.push_back("[エラー] PDFを処理中に問題が発生しました: " + path + " - " + err.what());
     }
   }
   if (!platform::is_regular_file(path) || !platform::ends_with_any_case(path, ".pdf") ||
@@ -173,6 +183,10 @@ struct DamagedCase {
   std::function<std::string()> bytes;
   // The bad file's own page content is copied as it is; qpdf may warn about it.
   bool content_warnings = false;
+  // A file whose pages are only partly copied shifts every later file's pages, and
+  // the outline writer refuses a later source outline that then points past the
+  // end, ending the run by design; such a file is put last.
+  bool partly_copied = false;
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
@@ -192,7 +206,7 @@ const std::vector<DamagedCase>& damaged_cases() {
       {"zero_length", [] { return std::string(); }},
       {"password_protected", [] { return encrypted_bytes(); }},
       {"outline_loops", [] { return damaged::looping_outline(); }},
-      {"page_tree_loops", [] { return damaged::looping_page_tree(); }},
+      {"page_tree_loops", [] { return damaged::looping_page_tree(); }, false, true},
   };
   return cases;
 }
@@ -202,7 +216,8 @@ class DamagedInput : public testing::TestWithParam<DamagedCase> {};
 TEST_P(DamagedInput, RunGoesOnWithTheGoodFiles) {
   TempDir dir;
   write_good_files(dir);
-  const std::string bad = dir / "in/02-資料/【添付1】壊れた.pdf";
+  const std::string bad =
+      dir / (GetParam().partly_copied ? "in/09-末尾/【添付1】壊れた.pdf" : "in/02-資料/【添付1】壊れた.pdf");
   testsupport::write_file(bad, GetParam().bytes());
   const Expected e = expect_for(bad);
   const std::string before = testsupport::tree_fingerprint(dir / "in");
@@ -309,6 +324,19 @@ TEST(Robust, PasswordProtectedPdfOpensButGivesNoPages) {
     EXPECT_STREQ(e.what(), "cannot copy pages of a password-protected document");
   }
   EXPECT_EQ(out.page_count(), 0);
+  // Its outline can be neither read nor replaced.
+  try {
+    toc::get_toc(doc);
+    ADD_FAILURE() << "read the outline without the password";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "cannot initialize - document still encrypted");
+  }
+  try {
+    toc::set_toc(doc, {{1, "K", 1, {}}});
+    ADD_FAILURE() << "replaced the outline without the password";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "document closed or encrypted");
+  }
 }
 
 }  // namespace
