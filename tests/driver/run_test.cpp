@@ -4,6 +4,7 @@
 
 #include "driver/Tolvaro.hpp"
 #include "pdf/document.hpp"
+#include "tests/support/run_support.hpp"
 #include "tests/support/support.hpp"
 
 namespace {
@@ -12,23 +13,14 @@ using driver::RunSettings;
 using testsupport::TempDir;
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::vector<std::string> out;
-  std::string err;
-};
-
-Outcome run_with(const RunSettings& settings) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int status = driver::run_reporting_errors(testsupport::scripted_windows(settings));
-  return {status, testsupport::lines(testing::internal::GetCapturedStdout()), testing::internal::GetCapturedStderr()};
+testsupport::RunOutcome run_with(const RunSettings& settings) {
+  return testsupport::run_captured(testsupport::scripted_windows(settings));
 }
 
 TEST(Run, CancelWhenAPathIsMissing) {
   for (const RunSettings& settings : {RunSettings{}, RunSettings{std::string("/x"), std::nullopt},
                                       RunSettings{std::nullopt, std::string("/x.pdf")}}) {
-    const Outcome o = run_with(settings);
+    const testsupport::RunOutcome o = run_with(settings);
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, (std::vector<std::string>{"キャンセルされたため処理を中断します。"}));
     EXPECT_EQ(o.err, "");
@@ -43,7 +35,7 @@ TEST(Run, MergesAFolderThroughTheTemporaryPdf) {
   const std::string before = testsupport::tree_fingerprint(dir / "in");
   const std::string output = dir / "out/検査用栞付結合データ.pdf";
 
-  const Outcome o = run_with({dir / "in", output, false, false, 1.0, 1.0});
+  const testsupport::RunOutcome o = run_with({dir / "in", output, false, false, 1.0, 1.0});
   EXPECT_EQ(o.status, 0) << o.err;
   ASSERT_GE(o.out.size(), 6u);
   EXPECT_EQ(o.out[0], "選択されたフォルダ: " + (dir / "in"));
@@ -71,7 +63,7 @@ TEST(Run, NoPagesEndsAfterTheTemporarySaveWithNothingWritten) {
   fs::create_directories(dir / "in/empty");
   testsupport::write_file(dir / "in/bad/b.pdf", "");
   const std::string output = dir / "out.pdf";
-  const Outcome o = run_with({dir / "in", output, false, false, 1.0, 1.0});
+  const testsupport::RunOutcome o = run_with({dir / "in", output, false, false, 1.0, 1.0});
   EXPECT_EQ(o.status, 1);
   ASSERT_FALSE(o.out.empty());
   EXPECT_EQ(o.out.back(), "一時ファイルを保存しています。");
@@ -84,7 +76,7 @@ TEST(Run, ErrorsThatNoStageHandlesEndWithStatusOne) {
   TempDir dir;
   testsupport::write_pdf(dir / "in/a.pdf", 1);
   // The output folder does not exist, so the temporary save fails.
-  const Outcome o = run_with({dir / "in", dir / "missing/out.pdf", false, false, 1.0, 1.0});
+  const testsupport::RunOutcome o = run_with({dir / "in", dir / "missing/out.pdf", false, false, 1.0, 1.0});
   EXPECT_EQ(o.status, 1);
   EXPECT_FALSE(o.err.empty());
 }

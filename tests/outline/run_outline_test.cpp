@@ -4,6 +4,7 @@
 
 #include "driver/Tolvaro.hpp"
 #include "tests/outline/outline_support.hpp"
+#include "tests/support/run_support.hpp"
 #include "tests/support/support.hpp"
 
 namespace {
@@ -44,12 +45,8 @@ TEST(RunOutline, BookmarkedOutputReadsBackAsBuilt) {
   const std::string output = dir / "out/検査用栞付結合データ.pdf";
   const std::string before = testsupport::tree_fingerprint(dir / "in");
 
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int status =
-      driver::run_reporting_errors(testsupport::scripted_windows({dir / "in", output, true, false, 1.0, 1.0}));
-  const std::vector<std::string> out = testsupport::lines(testing::internal::GetCapturedStdout());
-  const std::string err = testing::internal::GetCapturedStderr();
+  const auto [status, out, err] =
+      testsupport::run_captured(testsupport::scripted_windows({dir / "in", output, true, false, 1.0, 1.0}));
   ASSERT_EQ(status, 0) << err;
 
   // From the first bookmark step on, every line of the run is the outline's.
@@ -127,12 +124,8 @@ TEST(RunOutline, WithoutPageCountsAndWithOtherRatios) {
   TempDir dir;
   write_tree(dir / "in");
   const std::string output = dir / "merged.pdf";
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int status =
-      driver::run_reporting_errors(testsupport::scripted_windows({dir / "in", output, false, false, 2.0, 0.5}));
-  const std::vector<std::string> out = testsupport::lines(testing::internal::GetCapturedStdout());
-  const std::string err = testing::internal::GetCapturedStderr();
+  const auto [status, out, err] =
+      testsupport::run_captured(testsupport::scripted_windows({dir / "in", output, false, false, 2.0, 0.5}));
   ASSERT_EQ(status, 0) << err;
   EXPECT_EQ(std::find(out.begin(), out.end(), "各しおり名に含まれるページ数を追記しています。"), out.end());
 

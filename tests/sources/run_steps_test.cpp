@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "driver/Tolvaro.hpp"
+#include "tests/support/run_support.hpp"
 #include "tests/support/support.hpp"
 
 namespace {
@@ -12,23 +13,18 @@ using driver::RunSettings;
 using testsupport::TempDir;
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::vector<std::string> out;
-  std::vector<std::string> shown;
+struct Outcome : testsupport::RunOutcome {
+  std::vector<std::string> shown;  // the message window's texts, in order
 };
 
 Outcome run_with(const RunSettings& settings, std::vector<Answer> answers = {}) {
   Outcome o;
-  testing::internal::CaptureStdout();
-  o.status = driver::run(testsupport::scripted_windows(settings, std::move(answers), &o.shown));
-  o.out = testsupport::lines(testing::internal::GetCapturedStdout());
+  static_cast<testsupport::RunOutcome&>(o) =
+      testsupport::run_captured(testsupport::scripted_windows(settings, std::move(answers), &o.shown));
   return o;
 }
 
-bool has(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
+using testsupport::has_line;
 
 TEST(RunReport, ListsEveryUnusablePdfInOneWindowAndQuitEndsBeforeAnyOutput) {
   TempDir dir;
@@ -50,7 +46,7 @@ TEST(RunReport, ListsEveryUnusablePdfInOneWindowAndQuitEndsBeforeAnyOutput) {
   EXPECT_EQ(testsupport::lines(report).size(), 5u);
   const std::string advice = "問題のあるファイルを削除してからやり直してください。";
   EXPECT_EQ(report.substr(report.size() - advice.size()), advice);
-  EXPECT_FALSE(has(quit.out, "フォルダーの構造を分析しています。"));
+  EXPECT_FALSE(has_line(quit.out, "フォルダーの構造を分析しています。"));
   EXPECT_FALSE(fs::exists(output));
   EXPECT_FALSE(fs::exists(dir / "outtemp.PDF"));
 
