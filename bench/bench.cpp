@@ -1,8 +1,7 @@
 // The benchmark's helper program, driven by bench/run.py:
-//   tolvaro_bench corpus <folder> <files> <pages>  writes a synthetic input tree
+//   tolvaro_bench corpus <folder> <files> <pages> [light]  writes a synthetic input tree
 //   tolvaro_bench order <folder>                   prints the files in merge order
 //   tolvaro_bench run <folder> <output>            one whole run, no windows
-//   tolvaro_bench xref <pdf>                       cross-reference size and live objects
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -11,7 +10,6 @@
 #include "driver/Tolvaro.hpp"
 #include "pdf/builder.hpp"
 #include "pdf/document.hpp"
-#include "pdf/inspect.hpp"
 #include "platform/fs.hpp"
 #include "table/m01make_treedata.hpp"
 #include "table/m04file_name_replace.hpp"
@@ -54,8 +52,15 @@ std::string file_name(int i) {
   }
 }
 
-pdf::build::Spec file_spec(int i, int pages) {
+// Each file carries a scan-like image shared by its pages and about 2.5 KB of text
+// per page: a light file of the kind a project exchanges, some 30 KB and up.
+// A light corpus (`light`) has a label and nothing else on each page.
+pdf::build::Spec file_spec(int i, int pages, bool light) {
   pdf::build::Spec spec;
+  if (!light) {
+    spec.shared_image_bytes = 24000;
+    spec.text_lines = 40;
+  }
   for (int p = 0; p < pages; ++p) {
     pdf::build::Page page = page_shape(i, p);
     page.label = "File " + std::to_string(i) + " " + page.label + " page " + std::to_string(p + 1);
@@ -76,14 +81,14 @@ pdf::build::Spec file_spec(int i, int pages) {
   return spec;
 }
 
-int make_corpus(const std::string& folder, int files, int pages) {
+int make_corpus(const std::string& folder, int files, int pages, bool light) {
   const int per_folder = 20;
   for (int i = 0; i < files; ++i) {
     const int group = i / per_folder;
     const fs::path dir = fs::path(folder) / kTopFolders[group % 8] / kSubFolders[(group / 8) % 6] /
                          ("第" + std::to_string(group / 48 + 1) + "工区");
     fs::create_directories(dir);
-    pdf::build::write((dir / file_name(i)).string(), file_spec(i, pages));
+    pdf::build::write((dir / file_name(i)).string(), file_spec(i, pages, light));
   }
   return 0;
 }
@@ -110,26 +115,20 @@ int run_once(const std::string& folder, const std::string& output) {
   return driver::run_reporting_errors(windows);
 }
 
-int print_xref(const std::string& path) {
-  pdf::Document doc = pdf::Document::open(path);
-  std::cout << pdf::xref_length(doc) << '\n';
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    if (args.size() == 4 && args[0] == "corpus") return make_corpus(args[1], std::stoi(args[2]), std::stoi(args[3]));
+    if ((args.size() == 4 || (args.size() == 5 && args[4] == "light")) && args[0] == "corpus") {
+      return make_corpus(args[1], std::stoi(args[2]), std::stoi(args[3]), args.size() == 5);
+    }
     if (args.size() == 2 && args[0] == "order") return print_order(args[1]);
     if (args.size() == 3 && args[0] == "run") return run_once(args[1], args[2]);
-    if (args.size() == 2 && args[0] == "xref") return print_xref(args[1]);
   } catch (const std::exception& e) {
     std::cerr << "tolvaro_bench: " << e.what() << '\n';
     return 1;
   }
-  std::cerr << "usage: tolvaro_bench corpus <folder> <files> <pages> | order <folder> | run <folder> <output> | "
-               "xref <pdf>\n";
+  std::cerr << "usage: tolvaro_bench corpus <folder> <files> <pages> [light] | order <folder> | run <folder> <output>\n";
   return 2;
 }

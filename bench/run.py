@@ -9,7 +9,7 @@ peak memory and output size of each, the ratios to mutool merge, the ratio of th
 5000-file run to the 1000-file run, and the output's cross-reference size against
 its live objects, and checks the targets. Not a test; not part of the test command.
 
-    python3 bench/run.py [--runs 5] [--work /tmp/tolvaro-bench] [--corpora 200x10,1000x5,5000x2]
+    python3 bench/run.py [--runs 5] [--work /tmp/tolvaro-bench] [--corpora 200x10,1000x5,5000x2] [--light]
 """
 import argparse
 import os
@@ -62,12 +62,12 @@ def live_objects(path, scratch):
     return size - 1
 
 
-def corpus(bench, work, files, pages):
-    folder = os.path.join(work, "corpus-%dx%d" % (files, pages))
+def corpus(bench, work, files, pages, light):
+    folder = os.path.join(work, "corpus-%dx%d%s" % (files, pages, "-light" if light else ""))
     stamp = folder + ".done"
     if not os.path.exists(stamp):
         shutil.rmtree(folder, ignore_errors=True)
-        subprocess.run([bench, "corpus", folder, str(files), str(pages)], check=True)
+        subprocess.run([bench, "corpus", folder, str(files), str(pages)] + (["light"] if light else []), check=True)
         open(stamp, "w").close()
     order = subprocess.run([bench, "order", folder], check=True, capture_output=True,
                            text=True).stdout.splitlines()
@@ -76,8 +76,8 @@ def corpus(bench, work, files, pages):
     return folder, order
 
 
-def bench_corpus(bench, work, files, pages, runs):
-    folder, order = corpus(bench, work, files, pages)
+def bench_corpus(bench, work, files, pages, runs, light):
+    folder, order = corpus(bench, work, files, pages, light)
     out_dir = os.path.join(work, "out")
     os.makedirs(out_dir, exist_ok=True)
     outputs = {
@@ -118,6 +118,8 @@ def main():
     parser.add_argument("--work", default="/tmp/tolvaro-bench")
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"))
     parser.add_argument("--corpora", default="200x10,1000x5,5000x2")
+    parser.add_argument("--light", action="store_true",
+                        help="pages with a label only: no shared image, no body text")
     args = parser.parse_args()
 
     bench = build(args.build)
@@ -129,7 +131,7 @@ def main():
           ("corpus", "tool", "wall s", "peak MiB", "size B", "wall×", "mem×", "size×", "xref/live"))
     for files, pages in corpora:
         name = "%dx%d" % (files, pages)
-        r = bench_corpus(bench, args.work, files, pages, args.runs)
+        r = bench_corpus(bench, args.work, files, pages, args.runs, args.light)
         results[name] = r
         ref = r["mutool merge"]
         for tool, m in r.items():

@@ -7,6 +7,9 @@
 #include <exception>
 #include <string>
 
+#include <stdexcept>
+
+#include "outline/toc.hpp"
 #include "pdf/append.hpp"
 #include "pdf/document.hpp"
 
@@ -18,6 +21,12 @@ constexpr int kMaxPages = 32;
 void exercise(const std::string& bytes) {
   pdf::Document source = pdf::Document::open_memory(bytes);
   const int count = source.page_count();
+  toc::Toc outline;
+  try {
+    outline = toc::get_toc(source);
+  } catch (const pdf::Error&) {
+    // An outline the engine cannot load is read as none.
+  }
   pdf::Document merged = pdf::Document::create();
   {
     pdf::PageAppender appender(merged, source);
@@ -33,7 +42,18 @@ void exercise(const std::string& bytes) {
     } catch (const pdf::Error&) {
     }
   }
-  if (merged.page_count() > 0) (void)merged.save_to_memory();
+  const int merged_pages = merged.page_count();
+  if (merged_pages == 0) return;
+  // Targets beyond the copied pages point nowhere, as after a merge that stopped.
+  for (toc::TocEntry& entry : outline) {
+    if (entry.page > merged_pages) entry.page = -1;
+  }
+  try {
+    toc::set_toc(merged, outline);
+  } catch (const std::invalid_argument&) {
+    // A list the writer refuses leaves the document as it was.
+  }
+  (void)merged.save_to_memory();
 }
 
 }  // namespace

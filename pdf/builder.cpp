@@ -1,5 +1,6 @@
 #include "pdf/builder.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,12 +13,27 @@ using detail::guard;
 
 namespace {
 
-pdf_obj* add_page(fz_context* ctx, pdf_document* doc, pdf_obj* resources, const Page& page) {
-  char content[512];
-  std::snprintf(content, sizeof content, "BT /F1 24 Tf 72 %g Td (%s) Tj ET\n", page.height - 100,
-                page.label.c_str());
-  fz_buffer* buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(content),
-                                                     std::char_traits<char>::length(content));
+// The content stream of one page: its label, then `text_lines` lines of text, then
+// the shared image when there is one.
+std::string page_content(const Page& page, int text_lines, bool image) {
+  char head[512];
+  std::snprintf(head, sizeof head, "BT /F1 24 Tf 72 %g Td (%s) Tj ET\n", page.height - 100, page.label.c_str());
+  std::string content = head;
+  if (text_lines > 0) {
+    content += "BT /F1 9 Tf 11 TL 72 " + std::to_string(static_cast<int>(page.height) - 130) + " Td\n";
+    for (int line = 0; line < text_lines; ++line) {
+      content += "(" + std::to_string(line + 1) + ": " + page.label + " the quick brown fox jumps over the lazy dog) '\n";
+    }
+    content += "ET\n";
+  }
+  if (image) content += "q 200 0 0 150 300 60 cm /Im1 Do Q\n";
+  return content;
+}
+
+pdf_obj* add_page(fz_context* ctx, pdf_document* doc, pdf_obj* resources, const Page& page, const std::string* text) {
+  const std::string& content = *text;
+  fz_buffer* buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(content.data()),
+                                                     content.size());
   pdf_obj* page_obj = nullptr;
   fz_try(ctx) {
     page_obj = pdf_add_page(ctx, doc, fz_make_rect(0, 0, static_cast<float>(page.width),
@@ -176,11 +192,68 @@ Spec pages(int count, double width, double height, int rotation) {
   return spec;
 }
 
+namespace {
+
+// A side of a square grey image of about `bytes` bytes, and the noise it holds.
+int image_side(std::size_t bytes) {
+  int side = 1;
+  while (static_cast<std::size_t>(side + 1) * static_cast<std::size_t>(side + 1) <= bytes) ++side;
+  return side;
+}
+
+std::string image_noise(int side) {
+  std::string data(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), '\0');
+  std::uint32_t state = 2463534242u;
+  for (char& c : data) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    c = static_cast<char>(state & 0xff);
+  }
+  return data;
+}
+
+void add_shared_image(fz_context* ctx, pdf_document* doc, pdf_obj* resources, int side, const std::string* data) {
+  fz_buffer* buffer =
+      fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(data->data()), data->size());
+  pdf_obj* dict = nullptr;
+  pdf_obj* image = nullptr;
+  fz_var(dict);
+  fz_var(image);
+  fz_try(ctx) {
+    dict = pdf_new_dict(ctx, doc, 6);
+    pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(XObject));
+    pdf_dict_put(ctx, dict, PDF_NAME(Subtype), PDF_NAME(Image));
+    pdf_dict_put_int(ctx, dict, PDF_NAME(Width), side);
+    pdf_dict_put_int(ctx, dict, PDF_NAME(Height), side);
+    pdf_dict_put(ctx, dict, PDF_NAME(ColorSpace), PDF_NAME(DeviceGray));
+    pdf_dict_put_int(ctx, dict, PDF_NAME(BitsPerComponent), 8);
+    image = pdf_add_stream(ctx, doc, buffer, dict, 0);
+    pdf_obj* xobjects = pdf_dict_put_dict(ctx, resources, PDF_NAME(XObject), 1);
+    pdf_dict_puts(ctx, xobjects, "Im1", image);
+  }
+  fz_always(ctx) {
+    pdf_drop_obj(ctx, image);
+    pdf_drop_obj(ctx, dict);
+    fz_drop_buffer(ctx, buffer);
+  }
+  fz_catch(ctx) { fz_rethrow(ctx); }
+}
+
+}  // namespace
+
 Document make(const Spec& spec) {
   Document document = Document::create();
   pdf_document* doc = document.raw();
   const Spec* s = &spec;
   OutlineScratch scratch(spec.outline.size());
+  const bool has_image = spec.shared_image_bytes > 0;
+  const int side = has_image ? image_side(spec.shared_image_bytes) : 0;
+  const std::string noise = has_image ? image_noise(side) : std::string();
+  const std::string* noise_ptr = &noise;
+  std::vector<std::string> contents;
+  for (const Page& page : spec.pages) contents.push_back(page_content(page, spec.text_lines, has_image));
+  const std::string* content = contents.data();
   guard([&](fz_context* ctx) {
     pdf_obj* resources = pdf_add_new_dict(ctx, doc, 1);
     pdf_obj* font = nullptr;
@@ -192,7 +265,10 @@ Document make(const Spec& spec) {
       pdf_dict_put_name(ctx, font, PDF_NAME(BaseFont), "Helvetica");
       pdf_obj* fonts = pdf_dict_put_dict(ctx, resources, PDF_NAME(Font), 1);
       pdf_dict_puts(ctx, fonts, "F1", font);
-      for (const Page& page : s->pages) pdf_drop_obj(ctx, add_page(ctx, doc, resources, page));
+      if (has_image) add_shared_image(ctx, doc, resources, side, noise_ptr);
+      for (std::size_t i = 0; i < s->pages.size(); ++i) {
+        pdf_drop_obj(ctx, add_page(ctx, doc, resources, s->pages[i], content + i));
+      }
       for (const Link& link : s->links) add_link(ctx, doc, link);
       for (const Note& note : s->notes) add_note(ctx, doc, note);
       if (!s->outline.empty()) add_outline(ctx, doc, s->outline, scratch);

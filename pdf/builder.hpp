@@ -41,6 +41,11 @@ struct Note {
 
 struct Spec {
   std::vector<Page> pages;
+  // When above 0: a grey image of about this many bytes of noise (as incompressible
+  // as a scan), stored once and drawn on every page, as a scanned letterhead is.
+  std::size_t shared_image_bytes = 0;
+  // Lines of text drawn on each page below its label, for pages of a real weight.
+  int text_lines = 0;
   std::vector<Link> links;
   std::vector<Note> notes;
   std::vector<OutlineItem> outline;  // levels must form a valid tree (first item level 1)
