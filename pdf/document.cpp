@@ -104,11 +104,13 @@ int Document::page_count() const {
 Rect Document::page_rect(int index) const {
   pdf_document* doc = raw();
   fz_rect bounds{};
+  // The bounds come from the page object alone, as the engine computes them for a
+  // loaded page; loading the page would parse its annotations and links as well.
   guard([&](fz_context* ctx) {
-    pdf_page* page = pdf_load_page(ctx, doc, index);
-    fz_try(ctx) { bounds = pdf_bound_page(ctx, page); }
-    fz_always(ctx) { fz_drop_page(ctx, &page->super); }
-    fz_catch(ctx) { fz_rethrow(ctx); }
+    fz_rect mediabox{};
+    fz_matrix ctm{};
+    pdf_page_obj_transform(ctx, pdf_lookup_page_obj(ctx, doc, index), &mediabox, &ctm);
+    bounds = fz_transform_rect(mediabox, ctm);
   });
   return Rect{bounds.x0, bounds.y0, bounds.x1, bounds.y1};
 }
