@@ -92,7 +92,7 @@ struct PageAppender::State {
 PageAppender::PageAppender(Document& target, const Document& source) : state_(new State) {
   state_->dst = target.raw();
   state_->src = source.raw();
-  if (source.needs_password()) throw Error("cannot copy pages of a password-protected document");
+  if (source.needs_password()) throw Error(kPasswordProtected);
   pdf_document* dst = state_->dst;
   pdf_graft_map* map = nullptr;
   guard([&](fz_context* ctx) { map = pdf_new_graft_map(ctx, dst); });

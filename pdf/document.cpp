@@ -98,7 +98,8 @@ int Document::page_count() const {
   pdf_document* doc = raw();
   int count = 0;
   guard([&](fz_context* ctx) { count = pdf_count_pages(ctx, doc); });
-  return count;
+  // A damaged page tree can claim a negative count.
+  return count < 0 ? 0 : count;
 }
 
 Rect Document::page_rect(int index) const {

@@ -30,4 +30,7 @@ class EmptyFileError : public FileDataError {
   using FileDataError::FileDataError;
 };
 
+// The refusal to copy pages of a file that still needs its password.
+inline constexpr char kPasswordProtected[] = "cannot copy pages of a password-protected document";
+
 }  // namespace pdf

@@ -33,6 +33,9 @@ std::vector<std::string> collect_pdf_paths(const std::string& folder_path) {
 int get_pdf_page_count(const std::string& pdf_path) {
   try {
     pdf::Document doc = pdf::Document::open(pdf_path);
+    // Without its password no page of the file can be merged, so it counts none:
+    // the first pages of the files after it stay where the merge puts them.
+    if (doc.needs_password()) throw pdf::Error(pdf::kPasswordProtected);
     const int count = doc.page_count();
     doc.close();
     return count;

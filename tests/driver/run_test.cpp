@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "driver/Tolvaro.hpp"
+#include "outline/toc.hpp"
 #include "pdf/document.hpp"
 #include "tests/support/run_support.hpp"
 #include "tests/support/support.hpp"
@@ -79,6 +80,27 @@ TEST(Run, ErrorsThatNoStageHandlesEndWithStatusOne) {
   const testsupport::RunOutcome o = run_with({dir / "in", dir / "missing/out.pdf", false, false, 1.0, 1.0});
   EXPECT_EQ(o.status, 1);
   EXPECT_FALSE(o.err.empty());
+}
+
+// A password-protected file gives no pages; the files after it keep their
+// bookmarks and their own outlines on the right pages, and the run completes.
+TEST(Run, PasswordProtectedFileCostsOnlyItself) {
+  TempDir dir;
+  testsupport::write_locked_pdf(dir / "in/a.pdf", 3);
+  pdf::build::Spec b = pdf::build::pages(2);
+  b.outline = {{1, "Chapter", 2, ""}};
+  testsupport::write_pdf(dir / "in/b.pdf", b);
+  const std::string output = dir / "out.pdf";
+  const testsupport::RunOutcome o = run_with({dir / "in", output, false, false, 1.0, 1.0});
+  ASSERT_EQ(o.status, 0) << o.err;
+  pdf::Document merged = pdf::Document::open(output);
+  EXPECT_EQ(merged.page_count(), 2);
+  const toc::Toc outline = toc::get_toc(merged);
+  ASSERT_EQ(outline.size(), 2u);
+  EXPECT_EQ(outline[0].title, "b.pdf");
+  EXPECT_EQ(outline[0].page, 1);
+  EXPECT_EQ(outline[1].title, "Chapter");
+  EXPECT_EQ(outline[1].page, 2);
 }
 
 TEST(Run, TemporaryPdfPathCutsTheLastFourCharacters) {

@@ -103,6 +103,17 @@ TEST(AddChildren, InsertsBelowTheFileBookmarkWithPagesMoved) {
                  entry(4, "below", 17)}));
 }
 
+// An earlier file that gave fewer pages than counted leaves later files lower;
+// their children past the last page lose their target instead of ending the run.
+TEST(AddChildren, ChildPastTheLastPageKeepsItsPlaceWithoutTarget) {
+  pdf::Document doc = pdf::build::make(pdf::build::pages(4));
+  toc::set_toc(doc, {entry(1, "b.pdf", 3)});
+  doc = m22add_child_toc::add_children_to_existing_toc(
+      std::move(doc), {{{3, "b.pdf"}, {entry(1, "first", 1), entry(1, "second", 2), entry(1, "third", 3)}}});
+  EXPECT_EQ(toc::get_toc(doc),
+            (Toc{entry(1, "b.pdf", 3), entry(2, "first", 3), entry(2, "second", 4), entry(2, "third", -1)}));
+}
+
 TEST(AddChildren, EmptyDictionaryAndEmptyOutline) {
   pdf::Document doc = pdf::build::make(pdf::build::pages(3));
   const Toc list = {entry(1, "a", 1), entry(2, "b", 3)};

@@ -69,6 +69,18 @@ void write_pdf(const std::string& path, const pdf::build::Spec& spec) {
   pdf::build::write(path, spec);
 }
 
+void write_locked_pdf(const std::string& path, int page_count) {
+  TempDir scratch;
+  write_pdf(scratch / "plain.pdf", page_count);
+  const fs::path p(path);
+  if (p.has_parent_path()) fs::create_directories(p.parent_path());
+  std::string output;
+  if (run_command("qpdf --encrypt secret owner 256 -- '" + (scratch / "plain.pdf") + "' '" + path + "' 2>&1",
+                  &output) != 0) {
+    throw std::runtime_error("qpdf --encrypt: " + output);
+  }
+}
+
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::string current;

@@ -37,6 +37,10 @@ void write_pdf(const std::string& path, int page_count);
 // Writes the PDF described by `spec` at `path` (parents created).
 void write_pdf(const std::string& path, const pdf::build::Spec& spec);
 
+// Writes a PDF of `page_count` pages at `path` that opens only with a user password
+// (made by qpdf). Throws std::runtime_error when qpdf fails.
+void write_locked_pdf(const std::string& path, int page_count);
+
 // `text` split into lines at '\n' (a final line break gives no empty last line).
 std::vector<std::string> lines(const std::string& text);
 

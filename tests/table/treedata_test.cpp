@@ -92,6 +92,19 @@ TEST(TreeData, BadPdfsKeepTheirRowsWithAConsoleLine) {
   for (std::size_t r = 0; r < 3; ++r) EXPECT_EQ(df.at(r, "Page Count"), Cell{std::int64_t{0}});
 }
 
+// No page of a file that needs its password can be merged, so it counts none and
+// the files after it keep their first pages.
+TEST(TreeData, PasswordProtectedPdfCountsNoPages) {
+  TempDir dir;
+  testsupport::write_locked_pdf(dir / "in/locked.pdf", 3);
+  testing::internal::CaptureStdout();
+  auto [df, max_levels] = m01make_treedata::main(dir / "in");
+  EXPECT_EQ(testsupport::lines(testing::internal::GetCapturedStdout()),
+            (std::vector<std::string>{"Error opening " + (dir / "in/locked.pdf") +
+                                      ": cannot copy pages of a password-protected document"}));
+  EXPECT_EQ(df.at(0, "Page Count"), Cell{std::int64_t{0}});
+}
+
 TEST(TreeData, UnreadableFolderGivesNoRow) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
   TempDir dir;
