@@ -9,10 +9,11 @@ outline::PageInfo get_pdf_page_xyr(const pdf::Document& pdf_document) {
   platform::print_line(
       "\u3000ページ番号をキーとして(幅, 高さ, 回転角度) のタプルを値とする辞書として取得しています。");
   outline::PageInfo page_info;
-  const int count = pdf_document.page_count();
-  for (int page_num = 0; page_num < count; ++page_num) {
-    const pdf::Rect rect = pdf_document.page_rect(page_num);
-    const int rotation = pdf_document.page_rotation(page_num);
+  const std::vector<pdf::PageShape> shapes = pdf_document.page_shapes();
+  for (std::size_t index = 0; index < shapes.size(); ++index) {
+    const int page_num = static_cast<int>(index);
+    const pdf::Rect rect = shapes[index].rect;
+    const int rotation = shapes[index].rotation;
     // The sides as the file writes them, not as the engine's single precision holds them.
     const double width = pdf::outline_objects::as_written(rect.width());
     const double height = pdf::outline_objects::as_written(rect.height());

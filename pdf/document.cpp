@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "pdf/context.hpp"
+#include "pdf/page_walk.hpp"
 
 namespace pdf {
 
@@ -17,6 +18,24 @@ pdf_document* open_checked_path(const char* path) {
   pdf_document* doc = nullptr;
   guard<FileDataError>([&](fz_context* ctx) { doc = pdf_open_document(ctx, path); });
   return doc;
+}
+
+// The bounds of `page` with its rotation applied, as the engine computes them for a
+// loaded page; the page object alone is enough (loading the page would parse its
+// annotations and links as well). Raises.
+fz_rect displayed_rect(fz_context* ctx, pdf_obj* page) {
+  fz_rect mediabox{};
+  fz_matrix ctm{};
+  pdf_page_obj_transform(ctx, page, &mediabox, &ctm);
+  return fz_transform_rect(mediabox, ctm);
+}
+
+// 0, 90, 180 or 270; rotations that are no multiple of 90 are shown as the nearest
+// lower one.
+int normal_rotation(int rotation) {
+  rotation %= 360;
+  if (rotation < 0) rotation += 360;
+  return rotation - rotation % 90;
 }
 
 }  // namespace
@@ -105,14 +124,7 @@ int Document::page_count() const {
 Rect Document::page_rect(int index) const {
   pdf_document* doc = raw();
   fz_rect bounds{};
-  // The bounds come from the page object alone, as the engine computes them for a
-  // loaded page; loading the page would parse its annotations and links as well.
-  guard([&](fz_context* ctx) {
-    fz_rect mediabox{};
-    fz_matrix ctm{};
-    pdf_page_obj_transform(ctx, pdf_lookup_page_obj(ctx, doc, index), &mediabox, &ctm);
-    bounds = fz_transform_rect(mediabox, ctm);
-  });
+  guard([&](fz_context* ctx) { bounds = displayed_rect(ctx, pdf_lookup_page_obj(ctx, doc, index)); });
   return Rect{bounds.x0, bounds.y0, bounds.x1, bounds.y1};
 }
 
@@ -123,10 +135,23 @@ int Document::page_rotation(int index) const {
     pdf_obj* page = pdf_lookup_page_obj(ctx, doc, index);
     rotation = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Rotate)));
   });
-  rotation %= 360;
-  if (rotation < 0) rotation += 360;
-  // Rotations that are no multiple of 90 are shown as the nearest lower one.
-  return rotation - rotation % 90;
+  return normal_rotation(rotation);
+}
+
+std::vector<PageShape> Document::page_shapes() const {
+  pdf_document* doc = raw();
+  const int count = page_count();
+  std::vector<PageShape> shapes(static_cast<std::size_t>(count));
+  PageShape* shape_at = shapes.data();
+  guard([&](fz_context* ctx) {
+    detail::for_each_page(ctx, doc, count, [&](fz_context* c, int i, pdf_obj* page) {
+      const fz_rect bounds = displayed_rect(c, page);
+      shape_at[i].rect = Rect{bounds.x0, bounds.y0, bounds.x1, bounds.y1};
+      shape_at[i].rotation = pdf_to_int(c, pdf_dict_get_inheritable(c, page, PDF_NAME(Rotate)));
+    });
+  });
+  for (PageShape& shape : shapes) shape.rotation = normal_rotation(shape.rotation);
+  return shapes;
 }
 
 void Document::save(const std::string& path) {

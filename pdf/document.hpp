@@ -3,6 +3,7 @@
 // document is dropped when the handle is closed or destroyed. Every call on a closed
 // handle throws pdf::Error("document closed").
 #include <string>
+#include <vector>
 
 #include "pdf/errors.hpp"
 
@@ -14,6 +15,12 @@ struct Rect {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   double width() const { return x1 - x0; }
   double height() const { return y1 - y0; }
+};
+
+// What page_rect and page_rotation give for one page.
+struct PageShape {
+  Rect rect;
+  int rotation = 0;
 };
 
 class Document {
@@ -50,6 +57,10 @@ class Document {
 
   // The rotation of page `index`, normalised to 0, 90, 180 or 270.
   int page_rotation(int index) const;
+
+  // page_rect and page_rotation of every page, in page order, in one walk of the
+  // page tree (a lookup per page costs a walk of its own). Throws pdf::Error.
+  std::vector<PageShape> page_shapes() const;
 
   // Writes the document to `path` with the engine's default options. Throws
   // pdf::Error("cannot save with zero pages") for a document without pages.

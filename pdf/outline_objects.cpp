@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "pdf/context.hpp"
+#include "pdf/page_walk.hpp"
 
 namespace pdf::outline_objects {
 
@@ -136,42 +137,14 @@ std::vector<PageTarget> page_targets(const Document& doc) {
   int* object_at = objects.data();
   float* height_at = heights.data();
   guard([&](fz_context* ctx) {
-    // The engine's page map gives every page's object number in one walk of the
-    // tree. Each page object is loaded and dropped here: a lookup through the engine
-    // while the map is held keeps a reference that is never given back.
-    int cached = 0;
-    pdf_obj* page = nullptr;
-    fz_var(cached);
-    fz_var(page);
-    fz_try(ctx) {
-      pdf_load_page_tree(ctx, pdoc);
-      cached = 1;
-    }
-    fz_catch(ctx) { cached = 0; }
-    fz_try(ctx) {
-      const bool mapped = cached && pdoc->fwd_page_map != nullptr && pdoc->map_page_count >= count;
-      for (int i = 0; i < count; ++i) {
-        if (mapped) {
-          object_at[i] = pdoc->fwd_page_map[i];
-          page = pdf_load_object(ctx, pdoc, object_at[i]);
-        } else {
-          page = pdf_keep_obj(ctx, pdf_lookup_page_obj(ctx, pdoc, i));
-          object_at[i] = pdf_is_indirect(ctx, page) ? pdf_to_num(ctx, page) : pdf_obj_parent_num(ctx, page);
-        }
-        fz_rect media = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(MediaBox)));
-        if (fz_is_empty_rect(media)) media = fz_make_rect(0, 0, 612, 792);
-        const fz_rect crop = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(CropBox)));
-        if (!fz_is_empty_rect(crop)) media = fz_intersect_rect(media, crop);
-        height_at[i] = media.y1 - media.y0;
-        pdf_drop_obj(ctx, page);
-        page = nullptr;
-      }
-    }
-    fz_always(ctx) {
-      pdf_drop_obj(ctx, page);
-      if (cached) pdf_drop_page_tree(ctx, pdoc);
-    }
-    fz_catch(ctx) { fz_rethrow(ctx); }
+    detail::for_each_page(ctx, pdoc, count, [&](fz_context* c, int i, pdf_obj* page) {
+      object_at[i] = pdf_is_indirect(c, page) ? pdf_to_num(c, page) : pdf_obj_parent_num(c, page);
+      fz_rect media = pdf_to_rect(c, pdf_dict_get_inheritable(c, page, PDF_NAME(MediaBox)));
+      if (fz_is_empty_rect(media)) media = fz_make_rect(0, 0, 612, 792);
+      const fz_rect crop = pdf_to_rect(c, pdf_dict_get_inheritable(c, page, PDF_NAME(CropBox)));
+      if (!fz_is_empty_rect(crop)) media = fz_intersect_rect(media, crop);
+      height_at[i] = media.y1 - media.y0;
+    });
   });
   std::vector<PageTarget> targets(static_cast<std::size_t>(count));
   for (std::size_t i = 0; i < targets.size(); ++i) {
