@@ -55,30 +55,30 @@ std::string file_name(int i) {
 // Each file carries a scan-like image shared by its pages and about 2.5 KB of text
 // per page: a light file of the kind a project exchanges, some 30 KB and up.
 // A light corpus (`light`) has a label and nothing else on each page.
-pdf::build::Spec file_spec(int i, int pages, bool light) {
-  pdf::build::Spec spec;
+pdf::build::Layout file_spec(int i, int pages, bool light) {
+  pdf::build::Layout layout;
   if (!light) {
-    spec.shared_image_bytes = 24000;
-    spec.text_lines = 40;
+    layout.shared_image_bytes = 24000;
+    layout.text_lines = 40;
   }
   for (int p = 0; p < pages; ++p) {
     pdf::build::Page page = page_shape(i, p);
     page.label = "File " + std::to_string(i) + " " + page.label + " page " + std::to_string(p + 1);
-    spec.pages.push_back(page);
+    layout.pages.push_back(page);
   }
   if (i % 4 == 0) {
     // A link to the last page, one to a point on its own page, and a web link.
     using Kind = pdf::build::Link::Kind;
-    spec.links.push_back({0, {72, 72, 216, 108}, Kind::Page, pages - 1, 0, 0, 0, ""});
-    spec.links.push_back({0, {72, 120, 216, 150}, Kind::Page, 0, 50, 400, 1.5, ""});
-    spec.links.push_back({0, {72, 160, 216, 190}, Kind::Uri, 0, 0, 0, 0, "https://example.org/" + std::to_string(i)});
+    layout.links.push_back({0, {72, 72, 216, 108}, Kind::Page, pages - 1, 0, 0, 0, ""});
+    layout.links.push_back({0, {72, 120, 216, 150}, Kind::Page, 0, 50, 400, 1.5, ""});
+    layout.links.push_back({0, {72, 160, 216, 190}, Kind::Uri, 0, 0, 0, 0, "https://example.org/" + std::to_string(i)});
   }
   if (i % 3 == 0) {
-    spec.outline.push_back({1, "表紙", 1, ""});
-    spec.outline.push_back({1, "本文", pages > 1 ? 2 : 1, ""});
-    spec.outline.push_back({2, "詳細", pages, ""});
+    layout.outline.push_back({1, "表紙", 1, ""});
+    layout.outline.push_back({1, "本文", pages > 1 ? 2 : 1, ""});
+    layout.outline.push_back({2, "詳細", pages, ""});
   }
-  return spec;
+  return layout;
 }
 
 int make_corpus(const std::string& folder, int files, int pages, bool light) {

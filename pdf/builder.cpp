@@ -184,12 +184,12 @@ void add_outline(fz_context* ctx, pdf_document* doc, const std::vector<OutlineIt
 
 }  // namespace
 
-Spec pages(int count, double width, double height, int rotation) {
-  Spec spec;
+Layout pages(int count, double width, double height, int rotation) {
+  Layout layout;
   for (int i = 0; i < count; ++i) {
-    spec.pages.push_back(Page{width, height, rotation, "Page " + std::to_string(i + 1)});
+    layout.pages.push_back(Page{width, height, rotation, "Page " + std::to_string(i + 1)});
   }
-  return spec;
+  return layout;
 }
 
 namespace {
@@ -242,17 +242,17 @@ void add_shared_image(fz_context* ctx, pdf_document* doc, pdf_obj* resources, in
 
 }  // namespace
 
-Document make(const Spec& spec) {
+Document make(const Layout& layout) {
   Document document = Document::create();
   pdf_document* doc = document.raw();
-  const Spec* s = &spec;
-  OutlineScratch scratch(spec.outline.size());
-  const bool has_image = spec.shared_image_bytes > 0;
-  const int side = has_image ? image_side(spec.shared_image_bytes) : 0;
+  const Layout* s = &layout;
+  OutlineScratch scratch(layout.outline.size());
+  const bool has_image = layout.shared_image_bytes > 0;
+  const int side = has_image ? image_side(layout.shared_image_bytes) : 0;
   const std::string noise = has_image ? image_noise(side) : std::string();
   const std::string* noise_ptr = &noise;
   std::vector<std::string> contents;
-  for (const Page& page : spec.pages) contents.push_back(page_content(page, spec.text_lines, has_image));
+  for (const Page& page : layout.pages) contents.push_back(page_content(page, layout.text_lines, has_image));
   const std::string* content = contents.data();
   guard([&](fz_context* ctx) {
     pdf_obj* resources = pdf_add_new_dict(ctx, doc, 1);
@@ -282,8 +282,8 @@ Document make(const Spec& spec) {
   return document;
 }
 
-void write(const std::string& path, const Spec& spec) {
-  Document document = make(spec);
+void write(const std::string& path, const Layout& layout) {
+  Document document = make(layout);
   pdf_document* doc = document.raw();
   const char* filename = path.c_str();
   guard([&](fz_context* ctx) { pdf_save_document(ctx, doc, filename, &pdf_default_write_options); });

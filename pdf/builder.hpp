@@ -39,7 +39,7 @@ struct Note {
   std::string text;
 };
 
-struct Spec {
+struct Layout {
   std::vector<Page> pages;
   // When above 0: a grey image of about this many bytes of noise (as incompressible
   // as a scan), stored once and drawn on every page, as a scanned letterhead is.
@@ -52,12 +52,12 @@ struct Spec {
 };
 
 // `count` A4 portrait pages labelled "Page 1" ... "Page count".
-Spec pages(int count, double width = 595.28, double height = 841.89, int rotation = 0);
+Layout pages(int count, double width = 595.28, double height = 841.89, int rotation = 0);
 
-// The document described by `spec`, in memory.
-Document make(const Spec& spec);
+// The document described by `layout`, in memory.
+Document make(const Layout& layout);
 
-// The document described by `spec`, saved at `path`.
-void write(const std::string& path, const Spec& spec);
+// The document described by `layout`, saved at `path`.
+void write(const std::string& path, const Layout& layout);
 
 }  // namespace pdf::build

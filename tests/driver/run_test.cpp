@@ -87,7 +87,7 @@ TEST(Run, ErrorsThatNoStageHandlesEndWithStatusOne) {
 TEST(Run, PasswordProtectedFileCostsOnlyItself) {
   TempDir dir;
   testsupport::write_locked_pdf(dir / "in/a.pdf", 3);
-  pdf::build::Spec b = pdf::build::pages(2);
+  pdf::build::Layout b = pdf::build::pages(2);
   b.outline = {{1, "Chapter", 2, ""}};
   testsupport::write_pdf(dir / "in/b.pdf", b);
   const std::string output = dir / "out.pdf";

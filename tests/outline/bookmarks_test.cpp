@@ -4,7 +4,7 @@
 
 #include "outline/toc.hpp"
 #include "pdf/builder.hpp"
-#include "pdf/inspect.hpp"
+#include "pdf/probe.hpp"
 #include "tests/outline/outline_fixtures.hpp"
 #include "tests/outline/outline_support.hpp"
 #include "tests/support/support.hpp"
@@ -81,10 +81,10 @@ table::TreeData contract_table() {
                        });
 }
 
-pdf::build::Spec eighteen_pages() {
-  pdf::build::Spec spec = pdf::build::pages(18);
-  spec.pages[13].height = 600;  // the last bookmark's page: its top is the crop-box height
-  return spec;
+pdf::build::Layout eighteen_pages() {
+  pdf::build::Layout layout = pdf::build::pages(18);
+  layout.pages[13].height = 600;  // the last bookmark's page: its top is the crop-box height
+  return layout;
 }
 
 TEST(AddBookmarks, ContractExample) {

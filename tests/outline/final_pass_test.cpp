@@ -27,9 +27,9 @@ const std::string kSizesLine =
 const std::string kEntriesLine = "\u3000変換後のしおりデータをJSON風の文字列として作成しています。";
 
 pdf::Document pages_doc(const std::vector<pdf::build::Page>& pages) {
-  pdf::build::Spec spec;
-  spec.pages = pages;
-  return pdf::build::make(spec);
+  pdf::build::Layout layout;
+  layout.pages = pages;
+  return pdf::build::make(layout);
 }
 
 TEST(PagePoints, FiguresOfPortraitLandscapeAndTurnedPages) {

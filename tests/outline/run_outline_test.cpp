@@ -12,16 +12,16 @@ namespace {
 using testsupport::TempDir;
 namespace fs = std::filesystem;
 
-pdf::build::Spec pages(int count, double width, double height, int rotation) {
+pdf::build::Layout pages(int count, double width, double height, int rotation) {
   return pdf::build::pages(count, width, height, rotation);
 }
 
 // Folders and files named with the tags that the name rewriting turns into sort keys,
 // a source with an outline of its own, landscape, quarter- and half-turned pages.
 void write_tree(const std::string& root) {
-  pdf::build::Spec spec = pages(3, 595, 842, 0);
-  spec.outline = {{1, "第1章", 1, ""}, {2, "1.1", 2, ""}, {1, "第2章", 3, ""}, {1, "web", -1, "https://example.com/"}};
-  testsupport::write_pdf(root + "/01-契約/【本文】仕様書.pdf", spec);
+  pdf::build::Layout layout = pages(3, 595, 842, 0);
+  layout.outline = {{1, "第1章", 1, ""}, {2, "1.1", 2, ""}, {1, "第2章", 3, ""}, {1, "web", -1, "https://example.com/"}};
+  testsupport::write_pdf(root + "/01-契約/【本文】仕様書.pdf", layout);
   testsupport::write_pdf(root + "/01-契約/【鑑】契約書.pdf", pages(1, 595, 842, 0));
   testsupport::write_pdf(root + "/01-契約/【添付10】明細.pdf", pages(2, 842, 595, 0));
   testsupport::write_pdf(root + "/02-検査/写真.pdf", pages(1, 595.276, 841.89, 180));

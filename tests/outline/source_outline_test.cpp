@@ -20,10 +20,10 @@ using toc::Toc;
 Cell t(const std::string& text) { return Cell{text}; }
 Cell n(std::int64_t value) { return Cell{value}; }
 
-pdf::build::Spec with_outline(int pages, std::vector<pdf::build::OutlineItem> outline) {
-  pdf::build::Spec spec = pdf::build::pages(pages);
-  spec.outline = std::move(outline);
-  return spec;
+pdf::build::Layout with_outline(int pages, std::vector<pdf::build::OutlineItem> outline) {
+  pdf::build::Layout layout = pdf::build::pages(pages);
+  layout.outline = std::move(outline);
+  return layout;
 }
 
 std::vector<std::string> captured_lines(const std::function<void()>& body) {

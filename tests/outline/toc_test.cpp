@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "pdf/builder.hpp"
-#include "pdf/inspect.hpp"
+#include "pdf/probe.hpp"
 #include "tests/outline/outline_support.hpp"
 #include "tests/support/support.hpp"
 
@@ -20,10 +20,10 @@ using Kind = Destination::Kind;
 
 TocEntry entry(int level, const std::string& title, int page) { return TocEntry{level, title, page, {}}; }
 
-pdf::build::Spec pages_of_heights(std::vector<double> heights, double width = 595.28) {
-  pdf::build::Spec spec;
-  for (double h : heights) spec.pages.push_back(pdf::build::Page{width, h, 0, "p"});
-  return spec;
+pdf::build::Layout pages_of_heights(std::vector<double> heights, double width = 595.28) {
+  pdf::build::Layout layout;
+  for (double h : heights) layout.pages.push_back(pdf::build::Page{width, h, 0, "p"});
+  return layout;
 }
 
 // A document saved and looked at from outside: its bytes, objects and qpdf's view.
@@ -200,9 +200,9 @@ TEST(SetToc, FourthValueNumberAndDestinationRecord) {
 }
 
 TEST(SetToc, TinyTopOfAHalfTurnedPageIsAPlainFraction) {
-  pdf::build::Spec spec;
-  spec.pages.push_back(pdf::build::Page{595.276, 841.89, 180, "p"});
-  pdf::Document doc = pdf::build::make(spec);
+  pdf::build::Layout layout;
+  layout.pages.push_back(pdf::build::Page{595.276, 841.89, 180, "p"});
+  pdf::Document doc = pdf::build::make(layout);
   Destination record;
   record.to = std::pair<double, double>{595.276, 841.8900000000001};
   record.zoom = 0.7069781360465334;
@@ -270,10 +270,10 @@ TEST(SetToc, ClosedDocument) {
 }
 
 TEST(GetToc, ReadsTitlesPagesAndTargetsOfAForeignOutline) {
-  pdf::build::Spec spec = pdf::build::pages(5);
-  spec.outline = {{1, "", 2, ""},     {2, "web", -1, "https://example.com/"}, {2, "日本語", 5, ""},
+  pdf::build::Layout layout = pdf::build::pages(5);
+  layout.outline = {{1, "", 2, ""},     {2, "web", -1, "https://example.com/"}, {2, "日本語", 5, ""},
                   {3, "deep", 4, ""}, {1, "bare", -1, ""}};
-  pdf::Document doc = pdf::build::make(spec);
+  pdf::Document doc = pdf::build::make(layout);
   EXPECT_EQ(toc::get_toc(doc), (Toc{entry(1, " ", 2), entry(2, "web", -1), entry(2, "日本語", 5),
                                     entry(3, "deep", 4), entry(1, "bare", -1)}));
 
@@ -323,9 +323,9 @@ TEST(SetToc, ReplacingReusesTheOutlineObjects) {
 }
 
 TEST(SetToc, ReplacesAForeignOutlineThatLoopsBackOnItself) {
-  pdf::build::Spec spec = pdf::build::pages(2);
-  spec.outline = {{1, "a", 1, ""}, {1, "b", 2, ""}};
-  pdf::Document doc = pdf::build::make(spec);
+  pdf::build::Layout layout = pdf::build::pages(2);
+  layout.outline = {{1, "a", 1, ""}, {1, "b", 2, ""}};
+  pdf::Document doc = pdf::build::make(layout);
   Written before(doc);
   // Point b's /Next back at a: a loop a -> b -> a.
   std::string bytes = before.bytes;

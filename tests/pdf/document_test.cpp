@@ -39,9 +39,9 @@ TEST(DocumentOpen, ReportsMissingPathNonFileAndEmptyFileAsDistinctErrors) {
 
 TEST(DocumentPages, GivesCountDisplayedRectAndRotation) {
   TempDir dir;
-  pdf::build::Spec spec;
-  spec.pages = {{595.28, 841.89, 0, "a"}, {595.28, 841.89, 90, "b"}, {842, 595, 180, "c"}, {200, 100, 270, "d"}};
-  testsupport::write_pdf(dir / "p.pdf", spec);
+  pdf::build::Layout layout;
+  layout.pages = {{595.28, 841.89, 0, "a"}, {595.28, 841.89, 90, "b"}, {842, 595, 180, "c"}, {200, 100, 270, "d"}};
+  testsupport::write_pdf(dir / "p.pdf", layout);
   pdf::Document doc = pdf::Document::open(dir / "p.pdf");
   ASSERT_EQ(doc.page_count(), 4);
   EXPECT_EQ(doc.page_rotation(0), 0);

@@ -8,13 +8,13 @@
 namespace damaged {
 
 std::string good_pdf(int pages) {
-  pdf::build::Spec spec = pdf::build::pages(pages);
-  if (pages > 1) spec.pages[1].rotation = 90;
-  spec.links.push_back({0, {72, 72, 216, 108}, pdf::build::Link::Kind::Page, pages - 1, 10, 20, 0, ""});
-  spec.links.push_back({0, {72, 120, 216, 150}, pdf::build::Link::Kind::Uri, 0, 0, 0, 0, "https://example.org/"});
-  spec.notes.push_back({0, "note"});
-  spec.outline = {{1, "Chapter", 1, ""}, {2, "Section", pages, ""}, {1, "Web", -1, "https://example.org/"}};
-  return pdf::build::make(spec).save_to_memory();
+  pdf::build::Layout layout = pdf::build::pages(pages);
+  if (pages > 1) layout.pages[1].rotation = 90;
+  layout.links.push_back({0, {72, 72, 216, 108}, pdf::build::Link::Kind::Page, pages - 1, 10, 20, 0, ""});
+  layout.links.push_back({0, {72, 120, 216, 150}, pdf::build::Link::Kind::Uri, 0, 0, 0, 0, "https://example.org/"});
+  layout.notes.push_back({0, "note"});
+  layout.outline = {{1, "Chapter", 1, ""}, {2, "Section", pages, ""}, {1, "Web", -1, "https://example.org/"}};
+  return pdf::build::make(layout).save_to_memory();
 }
 
 std::string truncated(const std::string& bytes, std::size_t keep) {

@@ -32,7 +32,7 @@ constexpr int kGoodPages = 5;
 
 void write_good_files(const TempDir& dir) {
   testsupport::write_pdf(dir / "in/01-契約/【本文】契約書.pdf", pdf::build::pages(2));
-  pdf::build::Spec report = pdf::build::pages(3, 841.89, 595.28);
+  pdf::build::Layout report = pdf::build::pages(3, 841.89, 595.28);
   report.outline = {{1, "概要", 1, ""}, {2, "詳細", 3, ""}};
   testsupport::write_pdf(dir / "in/03-報告/0012-報告書.pdf", report);
 }

@@ -63,10 +63,10 @@ std::string read_file(const std::string& path) {
 
 void write_pdf(const std::string& path, int page_count) { write_pdf(path, pdf::build::pages(page_count)); }
 
-void write_pdf(const std::string& path, const pdf::build::Spec& spec) {
+void write_pdf(const std::string& path, const pdf::build::Layout& layout) {
   const fs::path p(path);
   if (p.has_parent_path()) fs::create_directories(p.parent_path());
-  pdf::build::write(path, spec);
+  pdf::build::write(path, layout);
 }
 
 void write_locked_pdf(const std::string& path, int page_count) {

@@ -34,8 +34,8 @@ std::string read_file(const std::string& path);
 // Writes a PDF of `page_count` A4 pages at `path` (parents created).
 void write_pdf(const std::string& path, int page_count);
 
-// Writes the PDF described by `spec` at `path` (parents created).
-void write_pdf(const std::string& path, const pdf::build::Spec& spec);
+// Writes the PDF described by `layout` at `path` (parents created).
+void write_pdf(const std::string& path, const pdf::build::Layout& layout);
 
 // Writes a PDF of `page_count` pages at `path` that opens only with a user password
 // (made by qpdf). Throws std::runtime_error when qpdf fails.

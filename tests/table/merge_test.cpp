@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "pdf/inspect.hpp"
+#include "pdf/probe.hpp"
 #include "table/m01make_treedata.hpp"
 #include "table/m02merge_from_treedata.hpp"
 #include "table/m04file_name_replace.hpp"
@@ -14,7 +14,7 @@ using testsupport::TempDir;
 namespace fs = std::filesystem;
 
 // Pages of `count` whose width tells the file they came from.
-pdf::build::Spec marked(int count, double width) { return pdf::build::pages(count, width, 700); }
+pdf::build::Layout marked(int count, double width) { return pdf::build::pages(count, width, 700); }
 
 pdf::Document merge_folder(const std::string& folder, std::vector<std::string>* out_lines = nullptr) {
   testing::internal::CaptureStdout();
@@ -92,10 +92,10 @@ TEST(Merge, PagesKeepRotationAnnotationsAndLinks) {
   TempDir dir;
   const std::string in = dir / "in";
   testsupport::write_pdf(in + "/1.pdf", marked(2, 500));
-  pdf::build::Spec spec = pdf::build::pages(3);
-  spec.pages[1].rotation = 90;
+  pdf::build::Layout layout = pdf::build::pages(3);
+  layout.pages[1].rotation = 90;
   using Kind = pdf::build::Link::Kind;
-  spec.links = {
+  layout.links = {
       {0, {10, 10, 50, 50}, Kind::Page, 0, 100, 200, 1.5, ""},
       {0, {60, 10, 90, 50}, Kind::Page, 2, 50, 60, 2, ""},
       {0, {100, 10, 150, 50}, Kind::Uri, 0, 0, 0, 0, "https://example.com/a"},
@@ -104,8 +104,8 @@ TEST(Merge, PagesKeepRotationAnnotationsAndLinks) {
       {0, {260, 10, 300, 50}, Kind::Named, 0, 0, 0, 0, "NextPage"},
       {2, {10, 10, 50, 50}, Kind::Page, 0, 1, 2, 0, ""},
   };
-  spec.notes = {{1, "note"}};
-  testsupport::write_pdf(in + "/2.pdf", spec);
+  layout.notes = {{1, "note"}};
+  testsupport::write_pdf(in + "/2.pdf", layout);
 
   pdf::Document merged = merge_folder(in);
   ASSERT_EQ(merged.page_count(), 5);

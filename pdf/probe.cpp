@@ -1,4 +1,4 @@
-#include "pdf/inspect.hpp"
+#include "pdf/probe.hpp"
 
 #include "pdf/context.hpp"
 
