@@ -21,23 +21,14 @@ namespace fs = std::filesystem;
 TempDir::TempDir() : path_(platform::make_private_temp_folder("tolvaro-test-")) {}
 
 TempDir::~TempDir() {
+  // A folder a test made unreadable gets its owner's rights back as the walk
+  // reaches it, before the walk goes into it.
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
     std::error_code ignored;
     if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
       fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-  }
-  // A folder made unreadable by a test is only found after its parent is fixed.
-  for (int pass = 0; pass < 3; ++pass) {
-    std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(path_, ignored);
-         !ignored && it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-      std::error_code e2;
-      if (it->is_directory(e2) && !it->is_symlink(e2)) {
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, e2);
-      }
     }
   }
   fs::remove_all(path_, ec);
