@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <string>
 
 #include "pdf/context.hpp"
 #include "pdf/page_walk.hpp"
@@ -14,10 +15,27 @@ using detail::guard;
 
 namespace {
 
+// `doc`, or an error when its page tree claims more pages than the file has
+// objects: every page is an object of its own, and the engine sizes its page maps
+// by the claim, so a damaged count would cost gigabytes. Drops `doc` on failure.
+pdf_document* checked(pdf_document* doc) {
+  bool impossible = false;
+  int count = 0;
+  fz_context* ctx = context();
+  fz_try(ctx) {
+    count = pdf_count_pages(ctx, doc);
+    impossible = count > pdf_xref_len(ctx, doc);
+  }
+  fz_catch(ctx) { impossible = false; }
+  if (!impossible) return doc;
+  pdf_drop_document(ctx, doc);
+  throw FileDataError("page tree claims " + std::to_string(count) + " pages, more than the file holds");
+}
+
 pdf_document* open_checked_path(const char* path) {
   pdf_document* doc = nullptr;
   guard<FileDataError>([&](fz_context* ctx) { doc = pdf_open_document(ctx, path); });
-  return doc;
+  return checked(doc);
 }
 
 // The bounds of `page` with its rotation applied, as the engine computes them for a
@@ -78,7 +96,7 @@ Document Document::open_memory(const std::string& bytes) {
     }
     fz_catch(ctx) { fz_rethrow(ctx); }
   });
-  return Document(doc);
+  return Document(checked(doc));
 }
 
 Document::Document(Document&& other) noexcept : doc_(other.doc_) { other.doc_ = nullptr; }

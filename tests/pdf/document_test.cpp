@@ -37,6 +37,21 @@ TEST(DocumentOpen, ReportsMissingPathNonFileAndEmptyFileAsDistinctErrors) {
   EXPECT_EQ(open_error<pdf::EmptyFileError>(dir / "junk.pdf"), "<no error of that kind>");
 }
 
+// A page tree that claims far more pages than the file holds objects is damaged
+// data: opening it must not size anything by the claim.
+TEST(DocumentOpen, RefusesAPageCountBeyondTheObjectsOfTheFile) {
+  TempDir dir;
+  const std::string text =
+      "%PDF-1.4\n1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n"
+      "2 0 obj <</Type/Pages/Kids[3 0 R]/Count 1111111111>> endobj\n"
+      "3 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 100 100]>> endobj\n"
+      "trailer <</Root 1 0 R/Size 4>>\n%%EOF\n";
+  testsupport::write_file(dir / "claims.pdf", text);
+  EXPECT_EQ(open_error<pdf::FileDataError>(dir / "claims.pdf"),
+            "page tree claims 1111111111 pages, more than the file holds");
+  EXPECT_THROW(pdf::Document::open_memory(text), pdf::FileDataError);
+}
+
 TEST(DocumentPages, GivesCountDisplayedRectAndRotation) {
   TempDir dir;
   pdf::build::Layout layout;
