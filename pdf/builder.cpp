@@ -49,6 +49,13 @@ pdf_obj* add_page(fz_context* ctx, pdf_document* doc, pdf_obj* resources, const 
   return page_obj;
 }
 
+// Adds `annot` to the end of `page`'s /Annots as an object of its own. Raises.
+void attach(fz_context* ctx, pdf_document* doc, pdf_obj* page, pdf_obj* annot) {
+  pdf_obj* annots = pdf_dict_get(ctx, page, PDF_NAME(Annots));
+  if (!pdf_is_array(ctx, annots)) annots = pdf_dict_put_array(ctx, page, PDF_NAME(Annots), 2);
+  pdf_array_push_drop(ctx, annots, pdf_add_object(ctx, doc, annot));
+}
+
 void add_link(fz_context* ctx, pdf_document* doc, const Link& link) {
   pdf_obj* page = pdf_lookup_page_obj(ctx, doc, link.page);
   pdf_obj* annot = pdf_new_dict(ctx, doc, 6);
@@ -99,9 +106,7 @@ void add_link(fz_context* ctx, pdf_document* doc, const Link& link) {
         break;
       }
     }
-    pdf_obj* annots = pdf_dict_get(ctx, page, PDF_NAME(Annots));
-    if (!pdf_is_array(ctx, annots)) annots = pdf_dict_put_array(ctx, page, PDF_NAME(Annots), 2);
-    pdf_array_push_drop(ctx, annots, pdf_add_object(ctx, doc, annot));
+    attach(ctx, doc, page, annot);
   }
   fz_always(ctx) { pdf_drop_obj(ctx, annot); }
   fz_catch(ctx) { fz_rethrow(ctx); }
@@ -116,9 +121,7 @@ void add_note(fz_context* ctx, pdf_document* doc, const Note& note) {
     pdf_dict_put_rect(ctx, annot, PDF_NAME(Rect), fz_make_rect(300, 300, 320, 320));
     pdf_dict_put_text_string(ctx, annot, PDF_NAME(Contents), note.text.c_str());
     pdf_dict_put(ctx, annot, PDF_NAME(P), page);
-    pdf_obj* annots = pdf_dict_get(ctx, page, PDF_NAME(Annots));
-    if (!pdf_is_array(ctx, annots)) annots = pdf_dict_put_array(ctx, page, PDF_NAME(Annots), 2);
-    pdf_array_push_drop(ctx, annots, pdf_add_object(ctx, doc, annot));
+    attach(ctx, doc, page, annot);
   }
   fz_always(ctx) { pdf_drop_obj(ctx, annot); }
   fz_catch(ctx) { fz_rethrow(ctx); }
