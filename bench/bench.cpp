@@ -108,11 +108,11 @@ int print_order(const std::string& folder) {
 }
 
 int run_once(const std::string& folder, const std::string& output) {
-  driver::Windows windows;
+  driver::Dialogs dialogs;
   driver::RunSettings settings{folder, output, true, false, 1.0, 1.0};
-  windows.select_folder_and_file = [settings] { return settings; };
-  windows.message = [](const std::string&) { return driver::Answer::Continue; };
-  return driver::run_reporting_errors(windows);
+  dialogs.select_folder_and_file = [settings] { return settings; };
+  dialogs.message = [](const std::string&) { return driver::Answer::Continue; };
+  return driver::run_reporting_errors(dialogs);
 }
 
 }  // namespace

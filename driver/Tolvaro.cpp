@@ -27,8 +27,8 @@ namespace {
 using platform::print_line;
 
 // The steps of one run in order; a quit answer inside a stage leaves by QuitRun.
-int run_steps(const Windows& windows) {
-  const RunSettings settings = windows.select_folder_and_file();
+int run_steps(const Dialogs& dialogs) {
+  const RunSettings settings = dialogs.select_folder_and_file();
   if (!settings.folder_path || !settings.output_file_path) {
     print_line("キャンセルされたため処理を中断します。");
     return 1;
@@ -38,7 +38,7 @@ int run_steps(const Windows& windows) {
   print_line("選択されたフォルダ: " + folder_path);
 
   if (settings.exist_w_e_file) {
-    folder_path = m44temp_convert::copy_all_folders_to_temp(folder_path, output_file_path, windows.message);
+    folder_path = m44temp_convert::copy_all_folders_to_temp(folder_path, output_file_path, dialogs.message);
   }
 
   const m45invalid_pdflist::Invalids invalids = m45invalid_pdflist::find_invalid_pdfs_with_errors(folder_path);
@@ -47,7 +47,7 @@ int run_steps(const Windows& windows) {
     for (const auto& [path, msg] : invalids) result += " - " + path + " → " + msg + "\n";
     result += "問題のあるファイルを削除してからやり直してください。";
     // No output has been made: a quit here ends the run as a failure.
-    if (windows.message(result) == Answer::Quit) return 1;
+    if (dialogs.message(result) == Answer::Quit) return 1;
   } else {
     print_line("✅ すべてのPDFファイルは正常に読み込めます。");
   }
@@ -97,7 +97,7 @@ int run_steps(const Windows& windows) {
 
   if (settings.exist_w_e_file) {
     // The output file is saved by now: keeping the copy is no failure.
-    if (windows.message(folder_path + "を削除しますよ。\n本当にいいですか。") == Answer::Quit) return 0;
+    if (dialogs.message(folder_path + "を削除しますよ。\n本当にいいですか。") == Answer::Quit) return 0;
     platform::remove_tree(folder_path);
   }
 
@@ -112,17 +112,17 @@ std::string temp_pdf_path(const std::string& output_file_path) {
   return platform::to_utf8(text) + "temp.PDF";
 }
 
-int run(const Windows& windows) {
+int run(const Dialogs& dialogs) {
   try {
-    return run_steps(windows);
+    return run_steps(dialogs);
   } catch (const QuitRun& quit) {
     return quit.exit_status();
   }
 }
 
-int run_reporting_errors(const Windows& windows) {
+int run_reporting_errors(const Dialogs& dialogs) {
   try {
-    return run(windows);
+    return run(dialogs);
   } catch (const std::exception& e) {
     platform::print_error_line(std::string("エラー: 処理を続けられませんでした: ") + e.what());
     return 1;

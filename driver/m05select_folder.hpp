@@ -7,7 +7,7 @@
 
 #include "driver/tk/root.hpp"
 #include "driver/tk/widgets.hpp"
-#include "driver/windows.hpp"
+#include "driver/dialogs.hpp"
 
 namespace m05select_folder {
 

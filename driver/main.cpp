@@ -5,6 +5,6 @@
 #include "driver/m06finish_message.hpp"
 
 int main() {
-  const driver::Windows windows{m05select_folder::select_folder_and_file, m06finish_message::main};
-  return driver::run_reporting_errors(windows);
+  const driver::Dialogs dialogs{m05select_folder::select_folder_and_file, m06finish_message::main};
+  return driver::run_reporting_errors(dialogs);
 }

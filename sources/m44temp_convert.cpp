@@ -56,15 +56,15 @@ std::string normal_form(const std::string& path) {
 }
 
 std::string copy_all_folders_to_temp(const std::string& folder_path, const std::string& file_path,
-                                     const driver::MessageWindow& message) {
+                                     const sources::MessageWindow& message) {
   const std::string output_folder = normal_form(platform::parent_path(file_path));
   platform::print_line("フォルダのパス: " + output_folder);
   const std::string temp_folder_path = platform::join(output_folder, "temp_folder");
 
   if (platform::entry_exists(temp_folder_path)) {
-    const driver::Answer answer =
+    const sources::Answer answer =
         message("暫定フォルダの" + temp_folder_path + "が既に存在します。\n上書きして続けてよいですか。");
-    if (answer == driver::Answer::Quit) throw driver::QuitRun(1);
+    if (answer == sources::Answer::Quit) throw sources::QuitRun(1);
     if (!platform::is_directory(temp_folder_path)) {
       throw std::filesystem::filesystem_error("cannot remove the working copy", temp_folder_path,
                                               std::make_error_code(std::errc::not_a_directory));

@@ -3,7 +3,7 @@
 // file, with its Office files converted there.
 #include <string>
 
-#include "driver/windows.hpp"
+#include "sources/message_window.hpp"
 
 namespace m44temp_convert {
 
@@ -11,12 +11,12 @@ namespace m44temp_convert {
 // bits) into "temp_folder" in the folder of `file_path`, converts the Office files
 // of the copy and returns the copy's path in normal form. An existing entry there
 // is replaced only after `message` answers the overwrite question with "続ける" or
-// the close box; "終了" throws driver::QuitRun(1) with nothing touched. When the
+// the close box; "終了" throws sources::QuitRun(1) with nothing touched. When the
 // copy lies inside the input tree, the copy's own mirror is not walked again (one
 // console line says so). Throws std::filesystem::filesystem_error when the file
 // system refuses a step.
 std::string copy_all_folders_to_temp(const std::string& folder_path, const std::string& file_path,
-                                     const driver::MessageWindow& message);
+                                     const sources::MessageWindow& message);
 
 // `path` in normal form: every separator the native one, empty and "." components
 // dropped, ".." kept, a root kept; "." when nothing is left.

@@ -15,7 +15,7 @@ using testsupport::TempDir;
 namespace fs = std::filesystem;
 
 testsupport::RunOutcome run_with(const RunSettings& settings) {
-  return testsupport::run_captured(testsupport::scripted_windows(settings));
+  return testsupport::run_captured(testsupport::scripted_dialogs(settings));
 }
 
 TEST(Run, CancelWhenAPathIsMissing) {

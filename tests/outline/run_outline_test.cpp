@@ -46,7 +46,7 @@ TEST(RunOutline, BookmarkedOutputReadsBackAsBuilt) {
   const std::string before = testsupport::tree_fingerprint(dir / "in");
 
   const auto [status, out, err] =
-      testsupport::run_captured(testsupport::scripted_windows({dir / "in", output, true, false, 1.0, 1.0}));
+      testsupport::run_captured(testsupport::scripted_dialogs({dir / "in", output, true, false, 1.0, 1.0}));
   ASSERT_EQ(status, 0) << err;
 
   // From the first bookmark step on, every line of the run is the outline's.
@@ -125,7 +125,7 @@ TEST(RunOutline, WithoutPageCountsAndWithOtherRatios) {
   write_tree(dir / "in");
   const std::string output = dir / "merged.pdf";
   const auto [status, out, err] =
-      testsupport::run_captured(testsupport::scripted_windows({dir / "in", output, false, false, 2.0, 0.5}));
+      testsupport::run_captured(testsupport::scripted_dialogs({dir / "in", output, false, false, 2.0, 0.5}));
   ASSERT_EQ(status, 0) << err;
   EXPECT_EQ(std::find(out.begin(), out.end(), "各しおり名に含まれるページ数を追記しています。"), out.end());
 

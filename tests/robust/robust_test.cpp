@@ -113,16 +113,16 @@ struct Outcome {
 Outcome run_over(const TempDir& dir, const std::function<void()>& on_message = {}) {
   fs::create_directories(dir / "out");
   Outcome o;
-  driver::Windows windows = testsupport::scripted_windows(
+  driver::Dialogs dialogs = testsupport::scripted_dialogs(
       RunSettings{dir / "in", dir / "out/結合.pdf", true, false, 1.0, 1.0}, {}, &o.shown);
-  const driver::MessageWindow answer = windows.message;
-  windows.message = [&](const std::string& text) {
+  const driver::MessageWindow answer = dialogs.message;
+  dialogs.message = [&](const std::string& text) {
     if (on_message) on_message();
     return answer(text);
   };
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  o.status = driver::run_reporting_errors(windows);
+  o.status = driver::run_reporting_errors(dialogs);
   o.out = testsupport::lines(testing::internal::GetCapturedStdout());
   o.err = testing::internal::GetCapturedStderr();
   return o;

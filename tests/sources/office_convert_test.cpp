@@ -183,7 +183,7 @@ TEST_F(OfficeConversion, RunWithConversionMergesOfficeFilesAndPdfsAndRemovesTheC
 
   std::vector<std::string> shown;
   testing::internal::CaptureStdout();
-  const int status = driver::run(testsupport::scripted_windows({dir / "in", output, false, true, 1.0, 1.0}, {}, &shown));
+  const int status = driver::run(testsupport::scripted_dialogs({dir / "in", output, false, true, 1.0, 1.0}, {}, &shown));
   const std::vector<std::string> out = testsupport::lines(testing::internal::GetCapturedStdout());
   EXPECT_EQ(status, 0);
   const std::string temp = dir / "out/temp_folder";

@@ -20,7 +20,7 @@ struct Outcome : testsupport::RunOutcome {
 Outcome run_with(const RunSettings& settings, std::vector<Answer> answers = {}) {
   Outcome o;
   static_cast<testsupport::RunOutcome&>(o) =
-      testsupport::run_captured(testsupport::scripted_windows(settings, std::move(answers), &o.shown));
+      testsupport::run_captured(testsupport::scripted_dialogs(settings, std::move(answers), &o.shown));
   return o;
 }
 

@@ -9,11 +9,11 @@
 
 namespace testsupport {
 
-RunOutcome run_captured(const driver::Windows& windows) {
+RunOutcome run_captured(const driver::Dialogs& dialogs) {
   RunOutcome outcome;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  outcome.status = driver::run_reporting_errors(windows);
+  outcome.status = driver::run_reporting_errors(dialogs);
   outcome.out = lines(testing::internal::GetCapturedStdout());
   outcome.err = testing::internal::GetCapturedStderr();
   return outcome;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/windows.hpp"
+#include "driver/dialogs.hpp"
 
 namespace testsupport {
 
@@ -13,9 +13,9 @@ struct RunOutcome {
   std::string err;               // standard error
 };
 
-// Runs the whole sequence with `windows` as the program does (errors become the
+// Runs the whole sequence with `dialogs` as the program does (errors become the
 // report on standard error and status 1) and returns what it printed.
-RunOutcome run_captured(const driver::Windows& windows);
+RunOutcome run_captured(const driver::Dialogs& dialogs);
 
 // True when `line` is one of `lines`.
 bool has_line(const std::vector<std::string>& lines, const std::string& line);

@@ -87,18 +87,18 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-driver::Windows scripted_windows(const driver::RunSettings& settings, std::vector<driver::Answer> answers,
+driver::Dialogs scripted_dialogs(const driver::RunSettings& settings, std::vector<driver::Answer> answers,
                                  std::vector<std::string>* shown) {
   auto queue = std::make_shared<std::vector<driver::Answer>>(std::move(answers));
   auto next = std::make_shared<std::size_t>(0);
-  driver::Windows windows;
-  windows.select_folder_and_file = [settings] { return settings; };
-  windows.message = [queue, next, shown](const std::string& message) {
+  driver::Dialogs dialogs;
+  dialogs.select_folder_and_file = [settings] { return settings; };
+  dialogs.message = [queue, next, shown](const std::string& message) {
     if (shown != nullptr) shown->push_back(message);
     if (*next < queue->size()) return (*queue)[(*next)++];
     return driver::Answer::Continue;
   };
-  return windows;
+  return dialogs;
 }
 
 std::string tree_fingerprint(const std::string& root) {

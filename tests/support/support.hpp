@@ -1,10 +1,10 @@
 #pragma once
 // Shared helpers of the tests: temporary folders, files, captured console lines,
-// scripted windows and a fingerprint of a folder tree.
+// scripted dialogs and a fingerprint of a folder tree.
 #include <string>
 #include <vector>
 
-#include "driver/windows.hpp"
+#include "driver/dialogs.hpp"
 #include "pdf/builder.hpp"
 
 namespace testsupport {
@@ -44,10 +44,10 @@ void write_locked_pdf(const std::string& path, int page_count);
 // `text` split into lines at '\n' (a final line break gives no empty last line).
 std::vector<std::string> lines(const std::string& text);
 
-// Windows that answer without a screen: the settings given, then the message
+// Dialogs that answer without a screen: the settings given, then the message
 // window's answers in order (Continue once they run out). Every shown message is
 // appended to `shown` when it is not null.
-driver::Windows scripted_windows(const driver::RunSettings& settings,
+driver::Dialogs scripted_dialogs(const driver::RunSettings& settings,
                                  std::vector<driver::Answer> answers = {},
                                  std::vector<std::string>* shown = nullptr);
 

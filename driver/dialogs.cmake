@@ -1,10 +1,10 @@
-# The two Tk windows with their small Tk layer, and the program itself.
+# The two Tk dialogs with their small Tk layer, and the program itself.
 pkg_check_modules(TK REQUIRED IMPORTED_TARGET tk)
 
 file(GLOB tolvaro_tk_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tk/*.cpp)
-add_library(tolvaro_windows STATIC m05select_folder.cpp m06finish_message.cpp ${tolvaro_tk_sources})
-target_include_directories(tolvaro_windows PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(tolvaro_windows PUBLIC tolvaro_platform PRIVATE PkgConfig::TK)
+add_library(tolvaro_dialogs STATIC m05select_folder.cpp m06finish_message.cpp ${tolvaro_tk_sources})
+target_include_directories(tolvaro_dialogs PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(tolvaro_dialogs PUBLIC tolvaro_dialog_seam tolvaro_platform PRIVATE PkgConfig::TK)
 
 # The program looks for its icon in the current working directory; scripts/start
 # runs it from this folder, so the icon is placed beside it.
@@ -16,5 +16,5 @@ add_custom_command(OUTPUT ${tolvaro_icon}
 add_custom_target(tolvaro_icon ALL DEPENDS ${tolvaro_icon})
 
 add_executable(Tolvaro main.cpp)
-target_link_libraries(Tolvaro PRIVATE tolvaro_windows tolvaro_run)
+target_link_libraries(Tolvaro PRIVATE tolvaro_dialogs tolvaro_run)
 add_dependencies(Tolvaro tolvaro_icon)
