@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "driver/tk/icon.hpp"
 #include "platform/console.hpp"
@@ -44,6 +46,22 @@ std::optional<double> finite_ratio(Read read) {
   } catch (const tk::Error&) {
   }
   return std::nullopt;
+}
+
+// The path that the dialog `words` returns, or nothing when it was cancelled or when
+// the close box destroyed the window under it. In that case Tk's dialog code fails
+// on the gone application as it tidies up; the close has already cancelled the run,
+// so its failure is no error of the run.
+std::optional<std::string> ask_path(tk::Root& root, const std::vector<std::string>& words) {
+  std::string path;
+  try {
+    path = root.call(words);
+  } catch (const tk::Error&) {
+    if (root.exists()) throw;
+    return std::nullopt;
+  }
+  if (path.empty()) return std::nullopt;
+  return path;
 }
 
 }  // namespace
@@ -152,22 +170,22 @@ FileSelectorApp::FileSelectorApp(tk::Root& root) : root(root) {
 }
 
 void FileSelectorApp::select_folder() {
-  const std::string folder = root.call(
-      {"tk_chooseDirectory", "-title", "フォルダを選択してください", "-initialdir", default_folder});
-  if (!folder.empty()) {
-    folder_label.configure({{"-text", folder}});
+  const std::optional<std::string> folder = ask_path(
+      root, {"tk_chooseDirectory", "-title", "フォルダを選択してください", "-initialdir", default_folder});
+  if (folder) {
+    folder_label.configure({{"-text", *folder}});
     selected_folder = folder;
   }
 }
 
 void FileSelectorApp::select_save_file() {
   // -filetypes takes a list of {description patterns} pairs; this one is a fixed Tcl list.
-  const std::string file = root.call({"tk_getSaveFile", "-title", "保存するファイルを指定してください",
-                                      "-defaultextension", ".pdf", "-filetypes",
-                                      "{PDFファイル *.pdf}", "-initialdir", default_folder,
-                                      "-initialfile", "検査用栞付結合データ.pdf"});
-  if (!file.empty()) {
-    file_label.configure({{"-text", file}});
+  const std::optional<std::string> file =
+      ask_path(root, {"tk_getSaveFile", "-title", "保存するファイルを指定してください", "-defaultextension",
+                      ".pdf", "-filetypes", "{PDFファイル *.pdf}", "-initialdir", default_folder,
+                      "-initialfile", "検査用栞付結合データ.pdf"});
+  if (file) {
+    file_label.configure({{"-text", *file}});
     selected_file = file;
   }
 }

@@ -21,8 +21,11 @@ class FileSelectorApp {
   FileSelectorApp& operator=(const FileSelectorApp&) = delete;
 
   // The folder button: asks for the input folder; a cancelled dialog changes nothing.
+  // The close box pressed while the dialog is open closes the window as on_closing()
+  // does, and the dialog with it; that is no error.
   void select_folder();
-  // The output file button: asks for the output PDF; a cancelled dialog changes nothing.
+  // The output file button: asks for the output PDF; cancelled or closed under, as
+  // select_folder().
   void select_save_file();
   // The third check box: enables or disables both ratio fields as it is ticked.
   void toggle_scale_spinboxes();

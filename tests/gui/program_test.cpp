@@ -188,6 +188,26 @@ TEST(Program, CloseBoxOfTheSettingsWindowCancelsTheRun) {
   EXPECT_EQ(program.out(), "ウィンドウが閉じられました。\nキャンセルされたため処理を中断します。\n");
 }
 
+// The close box pressed while Tk's folder or save dialog is open cancels the run as
+// the close box alone does.
+TEST(Program, CloseBoxWhileADialogIsOpenCancelsTheRun) {
+  testsupport::TempDir dir;
+  testsupport::write_file(dir / "home/Documents/.keep", "");
+  for (const auto& [button, dialog] : {std::pair{0, "__tk_choosedir"}, std::pair{2, "__tk_filedialog"}}) {
+    Background program(TOLVARO_PROGRAM_DIR, "env HOME=" + shell_quote(dir / "home") + " ./Tolvaro");
+    const std::string window = wait_for_window("--name", "^Tolvaro_v1\\.4\\.2 Trevaniq$");
+    ASSERT_FALSE(window.empty()) << "no settings window";
+    const std::vector<Box> row = settings_top_row(window);
+    ASSERT_EQ(row.size(), 5u);
+    click(row[button]);
+    ASSERT_FALSE(wait_for_window("--classname", dialog).empty()) << "no dialog " << dialog;
+    guitest::send_close_request(std::stoul(window));
+    ASSERT_EQ(program.wait(), 1) << dialog << "\n" << program.out() << program.err();
+    EXPECT_EQ(program.out(), "ウィンドウが閉じられました。\nキャンセルされたため処理を中断します。\n") << dialog;
+    EXPECT_EQ(program.err(), "") << dialog;
+  }
+}
+
 TEST(Program, MessageWindowReportsTheButtonOrTheCloseBox) {
   struct Case {
     int button;  // 0 continue, 1 quit, -1 the close box

@@ -25,8 +25,10 @@ class SettingsWindow : public ::testing::Test {
     testing::internal::CaptureStdout();
     root = std::make_unique<tk::Root>();
     app = std::make_unique<FileSelectorApp>(*root);
-    guitest::script_dialog(*root, "tk_chooseDirectory", folder_answers);
-    guitest::script_dialog(*root, "tk_getSaveFile", file_answers);
+    if (scripted_dialogs) {
+      guitest::script_dialog(*root, "tk_chooseDirectory", folder_answers);
+      guitest::script_dialog(*root, "tk_getSaveFile", file_answers);
+    }
     return testing::internal::GetCapturedStdout();
   }
 
@@ -48,6 +50,7 @@ class SettingsWindow : public ::testing::Test {
 
   std::vector<std::string> folder_answers{"/data/工事/資料"};
   std::vector<std::string> file_answers{"/out/検査用栞付結合データ.pdf"};
+  bool scripted_dialogs = true;
   std::unique_ptr<tk::Root> root;
   std::unique_ptr<FileSelectorApp> app;
 
@@ -179,6 +182,41 @@ TEST_F(SettingsWindow, CloseBoxAfterBothPathsCancels) {
   EXPECT_FALSE(settings.folder_path);
   EXPECT_FALSE(settings.output_file_path);
   EXPECT_TRUE(settings.add_page);
+}
+
+// Tk's own dialogs: the window manager's close request reaches the settings window
+// while the dialog holds its grab, as when the user presses the close box then.
+TEST_F(SettingsWindow, CloseBoxWhileADialogIsOpenCancelsAsWithout) {
+  scripted_dialogs = false;
+  struct Case {
+    const char* dialog;
+    tk::Widget FileSelectorApp::*button;
+  };
+  for (const Case& c : {Case{".__tk_choosedir", &FileSelectorApp::folder_button},
+                        Case{".__tk_filedialog", &FileSelectorApp::file_button}}) {
+    open();
+    const unsigned long window = guitest::toplevel_id(*root);
+    root->create_command("press_close_box", [window] { guitest::send_close_request(window); });
+    // Waits, within the dialog's own event loop, until the dialog is up and holds the grab.
+    root->eval(std::string("proc close_under_dialog {tries} {\n"
+                           "  if {[grab current] eq {") + c.dialog + "} || $tries == 0} {\n"
+               "    set ::dialog_was_open [expr {[grab current] ne {}}]\n"
+               "    press_close_box\n"
+               "  } else {after 20 [list close_under_dialog [incr tries -1]]}\n"
+               "}\n"
+               "after 20 {close_under_dialog 250}");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(invoke(app.get()->*c.button)) << c.dialog;
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.dialog;
+    EXPECT_EQ(printed, "ウィンドウが閉じられました。\n") << c.dialog;
+    EXPECT_EQ(root->get_var("dialog_was_open"), "1") << c.dialog;
+    EXPECT_FALSE(root->exists()) << c.dialog;
+    const driver::RunSettings settings = m05select_folder::read_settings(*app);
+    EXPECT_FALSE(settings.folder_path) << c.dialog;
+    EXPECT_FALSE(settings.output_file_path) << c.dialog;
+  }
 }
 
 TEST_F(SettingsWindow, StartWithNothingChosenGivesBothAbsentSilently) {
