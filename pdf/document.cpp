@@ -48,12 +48,13 @@ fz_rect displayed_rect(fz_context* ctx, pdf_obj* page) {
   return fz_transform_rect(mediabox, ctm);
 }
 
-// 0, 90, 180 or 270; rotations that are no multiple of 90 are shown as the nearest
-// lower one.
+// 0, 90, 180 or 270. A /Rotate that is no multiple of 90 goes to the nearest one,
+// halfway values upwards (45 to 90, 315 and -45 to 0): the engine snaps it so when
+// it turns the displayed rectangle, and the rotation must describe that rectangle.
 int normal_rotation(int rotation) {
   rotation %= 360;
   if (rotation < 0) rotation += 360;
-  return rotation - rotation % 90;
+  return (rotation + 45) / 90 % 4 * 90;
 }
 
 }  // namespace

@@ -70,6 +70,24 @@ TEST(DocumentPages, GivesCountDisplayedRectAndRotation) {
   EXPECT_THROW(doc.page_rect(9), pdf::Error);
 }
 
+// A /Rotate that is no multiple of 90 is reduced as the engine reduces it for the
+// displayed rectangle, so that the rotation and the rectangle describe one page.
+TEST(DocumentPages, OddRotationsAgreeWithTheDisplayedRect) {
+  const std::pair<int, int> cases[] = {{45, 90}, {135, 180}, {225, 270}, {315, 0}, {-45, 0}, {44, 0}, {-90, 270}};
+  pdf::build::Layout layout;
+  for (const auto& [rotate, shown] : cases) layout.pages.push_back({595, 842, rotate, "r"});
+  pdf::Document doc = pdf::build::make(layout);
+  const std::vector<pdf::PageShape> shapes = doc.page_shapes();
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    const auto& [rotate, shown] = cases[i];
+    EXPECT_EQ(doc.page_rotation(i), shown) << "/Rotate " << rotate;
+    EXPECT_EQ(shapes[i].rotation, shown) << "/Rotate " << rotate;
+    const bool turned = shown % 180 != 0;
+    EXPECT_NEAR(doc.page_rect(i).width(), turned ? 842 : 595, 1e-3) << "/Rotate " << rotate;
+    EXPECT_NEAR(shapes[i].rect.width(), turned ? 842 : 595, 1e-3) << "/Rotate " << rotate;
+  }
+}
+
 TEST(DocumentSave, RefusesZeroPagesAndClosedUseFails) {
   TempDir dir;
   pdf::Document doc = pdf::Document::create();
