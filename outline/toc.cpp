@@ -148,8 +148,10 @@ int set_toc(pdf::Document& doc, const Toc& toc, int collapse) {
   const std::size_t n = toc.size();
   const std::vector<pdf::outline_objects::PageTarget> targets = objects::page_targets(doc);
 
-  // The new outline takes over the numbers the old one held, so that a saved file
-  // carries no dead outline objects; only what is missing is allocated.
+  // The new outline takes over the numbers the old one held, and only what is
+  // missing is allocated. That keeps the xref short: a deleted object never reaches
+  // the file as an object, but its number stays as a free xref entry, and outlines
+  // are replaced many times in a run (once per added bookmark while they are built).
   const int old_root = objects::outline_root(doc);
   const std::vector<int> old_numbers = objects::outline_numbers(doc, old_root);
   std::vector<int> xref(n + 1, 0);
