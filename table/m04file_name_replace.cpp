@@ -69,6 +69,16 @@ bool has_number_prefix(const std::u32string& text, std::size_t zeros, std::size_
   return text[zeros + digits] == U'-';
 }
 
+// Code-point order of two sort paths, each '/' compared as '\\': the rows follow the
+// order of the Windows paths, which the walk joins with backslashes, so that one tree
+// gives one order on every platform. UTF-8 byte order is code-point order, and both
+// separators are single bytes.
+bool sorts_before(const std::string& a, const std::string& b) {
+  const auto key = [](char c) { return static_cast<unsigned char>(c == '/' ? '\\' : c); };
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [&key](char x, char y) { return key(x) < key(y); });
+}
+
 bool ends_with_lower_pdf(const std::string& text) {
   return text.size() >= 4 && text.compare(text.size() - 4, 4, ".pdf") == 0;
 }
@@ -104,7 +114,7 @@ table::TreeData modify_pdf_names_in_all_columns(const table::TreeData& df) {
     const std::string* x = table::text_of(a[sortpath]);
     const std::string* y = table::text_of(b[sortpath]);
     if (x == nullptr || y == nullptr) return x == nullptr && y != nullptr;
-    return *x < *y;  // UTF-8 byte order is code-point order
+    return sorts_before(*x, *y);
   });
 
   const std::size_t page_count = out.column("Page Count");

@@ -13,7 +13,8 @@ namespace m04file_name_replace {
 table::Cell modify_name(const table::Cell& value);
 
 // The rewritten table: every column but "Full Path" rewritten cell by cell, rows
-// sorted by "sortpath" in code-point order, "Page All" added as the first column.
+// sorted by "sortpath" in code-point order (a '/' compared as the backslash that
+// separates Windows paths; the cells keep their own), "Page All" added as the first column.
 // Throws std::out_of_range when a column of the walk's table is missing.
 table::TreeData modify_pdf_names_in_all_columns(const table::TreeData& df);
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/paths.hpp"
+#include "table/m01make_treedata.hpp"
 #include "table/m04file_name_replace.hpp"
+#include "tests/support/support.hpp"
 
 namespace {
 
@@ -107,6 +110,25 @@ TEST(ModifyPdfNames, OneRowGetsPageAllZero) {
   df.rows = {walk_row(7, "a.pdf", {std::string("a.pdf")})};
   const table::TreeData out = m04file_name_replace::modify_pdf_names_in_all_columns(df);
   EXPECT_EQ(out.at(0, "Page All"), Cell{std::int64_t{0}});
+}
+
+// The rows' order is that of the Windows paths, whose separator is the backslash: it
+// sorts above digits, upper-case letters and ".", so a folder's contents come after
+// the sibling names that extend the folder's name, whatever this platform's separator.
+TEST(ModifyPdfNames, SeparatorSortsAsABackslashOnEveryPlatform) {
+  testsupport::TempDir dir;
+  const std::string in = dir / "in";
+  for (const char* name : {"01-契約/a.pdf", "01-契約2.pdf", "資料.pdf", "資料/x.pdf", "資料1.pdf", "資料A.pdf"}) {
+    testsupport::write_pdf(in + "/" + name, 1);
+  }
+  const table::TreeData out = m04file_name_replace::modify_pdf_names_in_all_columns(m01make_treedata::main(in).first);
+  std::vector<std::string> order;
+  for (std::size_t r = 0; r < out.rows.size(); ++r) order.push_back(std::get<std::string>(out.at(r, "Full Path")));
+  const std::string sep(1, platform::separator());
+  EXPECT_EQ(order, (std::vector<std::string>{in + sep + "01-契約2.pdf", in + sep + "01-契約" + sep + "a.pdf",
+                                             in + sep + "資料.pdf", in + sep + "資料1.pdf", in + sep + "資料A.pdf",
+                                             in + sep + "資料" + sep + "x.pdf"}));
+  EXPECT_EQ(out.at(5, "Page All"), Cell{std::int64_t{5}});
 }
 
 }  // namespace
