@@ -31,6 +31,11 @@ bool list_folder(const std::string& root, std::vector<std::string>& dirs,
       } else {
         is_dir = S_ISDIR(st.st_mode);
       }
+    } else {
+      // A folder that may be listed but not entered lets no entry's status be read;
+      // the listing still says which entries are folders. A link's target stays
+      // unknown, so a link is taken as a file then.
+      is_dir = entry->d_type == DT_DIR;
     }
     if (is_dir) {
       dirs.push_back(name);

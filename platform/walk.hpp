@@ -4,7 +4,9 @@
 // entries, and may reorder or shrink `dirs`: the walk then enters the sub-folders in
 // that order. A folder that cannot be listed is passed over silently (it still shows
 // in its parent's `dirs`). A symbolic link to a folder is listed in `dirs` but never
-// entered. Paths below `top` are joined by platform::join.
+// entered. Where an entry's status cannot be read (a folder that may be listed but
+// not entered), the listing's own entry type tells folders from files. Paths below
+// `top` are joined by platform::join.
 #include <functional>
 #include <string>
 #include <vector>

@@ -57,6 +57,21 @@ TEST(Walk, PassesOverUnreadableFoldersAndLinkedFolders) {
   EXPECT_TRUE(visits[0].files.empty());
 }
 
+// Run as an ordinary user by Walk.UnreadableFolderAsUser. A folder with read but no
+// search right can be listed, but none of its entries' status can be read.
+TEST(Walk, UnenterableFolderStillTellsItsFoldersFromItsFiles) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root enters every folder";
+  TempDir dir;
+  testsupport::write_file(dir / "shut/a.pdf", "a");
+  testsupport::write_file(dir / "shut/sub/b.pdf", "b");
+  fs::permissions(dir / "shut", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const auto visits = sorted_walk(dir.path());
+  ASSERT_EQ(visits.size(), 2u);
+  EXPECT_EQ(visits[1].root, dir / "shut");
+  EXPECT_EQ(visits[1].dirs, (std::vector<std::string>{"sub"}));
+  EXPECT_EQ(visits[1].files, (std::vector<std::string>{"a.pdf"}));
+}
+
 TEST(Walk, LinkedFolderIsListedButNotEntered) {
   TempDir dir;
   testsupport::write_file(dir / "real/in.txt", "i");

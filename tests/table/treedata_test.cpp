@@ -115,6 +115,29 @@ TEST(TreeData, UnreadableFolderGivesNoRow) {
   EXPECT_EQ(column_texts(df, "Full Path"), (std::vector<std::string>{dir / "in/b/2.pdf"}));
 }
 
+// Run as an ordinary user by TreeData.UnreadableFolderAsUser. Folders with read but
+// no search right: one holds only a sub-folder, which still makes it no leaf folder;
+// the PDF of the other keeps its row as a file that cannot be opened.
+TEST(TreeData, UnenterableFolderKeepsItsSubFoldersAndPdfRows) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root enters every folder";
+  TempDir dir;
+  testsupport::write_pdf(dir / "in/a/sub/1.pdf", 1);
+  testsupport::write_pdf(dir / "in/b/2.pdf", 2);
+  testsupport::write_pdf(dir / "in/c/3.pdf", 3);
+  for (const char* shut : {"in/a", "in/b"}) {
+    fs::permissions(dir / shut, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  testing::internal::CaptureStdout();
+  auto [df, max_levels] = m01make_treedata::main(dir / "in");
+  const auto out = testsupport::lines(testing::internal::GetCapturedStdout());
+  EXPECT_EQ(column_texts(df, "Full Path"), (std::vector<std::string>{dir / "in/b/2.pdf", dir / "in/c/3.pdf"}));
+  ASSERT_EQ(df.rows.size(), 2u);
+  EXPECT_EQ(df.at(0, "Page Count"), Cell{std::int64_t{0}});
+  EXPECT_EQ(df.at(1, "Page Count"), Cell{std::int64_t{3}});
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].rfind("Error opening " + (dir / "in/b/2.pdf") + ": ", 0), 0u) << out[0];
+}
+
 TEST(TreeData, NoRowAtAllIsAnError) {
   TempDir dir;
   EXPECT_THROW(m01make_treedata::main(dir / "missing"), std::runtime_error);
