@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "driver/Tolvaro.hpp"
-#include "pdf/builder.hpp"
 #include "pdf/document.hpp"
+#include "pdf/testkit/builder.hpp"
 #include "platform/fs.hpp"
 #include "table/m01make_treedata.hpp"
 #include "table/m04file_name_replace.hpp"

@@ -90,8 +90,8 @@ struct PageAppender::State {
 };
 
 PageAppender::PageAppender(Document& target, const Document& source) : state_(new State) {
-  state_->dst = target.raw();
-  state_->src = source.raw();
+  state_->dst = detail::raw(target);
+  state_->src = detail::raw(source);
   if (source.needs_password()) throw Error(kPasswordProtected);
   pdf_document* dst = state_->dst;
   pdf_graft_map* map = nullptr;

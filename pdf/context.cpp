@@ -6,6 +6,12 @@ namespace pdf::detail {
 
 namespace {
 
+static_assert(static_cast<int>(ErrorCode::Memory) == FZ_ERROR_MEMORY &&
+                  static_cast<int>(ErrorCode::Generic) == FZ_ERROR_GENERIC &&
+                  static_cast<int>(ErrorCode::Syntax) == FZ_ERROR_SYNTAX &&
+                  static_cast<int>(ErrorCode::Repaired) == FZ_ERROR_REPAIRED,
+              "ErrorCode follows MuPDF's numbering");
+
 void quiet(void*, const char*) {}
 
 fz_context* make_context() {
@@ -27,6 +33,13 @@ fz_context* context() {
 std::string caught_message(fz_context* ctx) {
   const char* message = fz_caught_message(ctx);
   return message != nullptr ? std::string(message) : std::string();
+}
+
+ErrorCode caught_code(fz_context* ctx) {
+  // An error that MuPDF rethrows after its own clean-up can come without a code.
+  const int code = fz_caught(ctx);
+  if (code <= FZ_ERROR_NONE || code > FZ_ERROR_REPAIRED) return ErrorCode::Generic;
+  return static_cast<ErrorCode>(code);
 }
 
 }  // namespace pdf::detail

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "pdf/document.hpp"
 #include "pdf/errors.hpp"
 
 namespace pdf::detail {
@@ -14,19 +15,30 @@ namespace pdf::detail {
 // switched off.
 fz_context* context();
 
+struct DocumentAccess {
+  static pdf_document* raw(const Document& doc) { return doc.raw(); }
+};
+
+// The engine's document held by `doc`. Throws pdf::Error("document closed") when
+// it is closed.
+inline pdf_document* raw(const Document& doc) { return DocumentAccess::raw(doc); }
+
 // The message of the error MuPDF caught last.
 std::string caught_message(fz_context* ctx);
 
+// The code of the error MuPDF caught last; Generic when it gave none.
+ErrorCode caught_code(fz_context* ctx);
+
 // Runs `body(ctx)` inside fz_try. `body` must only make C calls and must not create
 // C++ objects with destructors or throw. A MuPDF error comes out as `E` carrying
-// MuPDF's message (callers choose the kind, pdf::Error by default).
+// MuPDF's message and code (callers choose the kind, pdf::Error by default).
 template <class E = Error, class Body>
 void guard(Body&& body) {
   fz_context* ctx = context();
   bool failed = false;
   fz_try(ctx) { body(ctx); }
   fz_catch(ctx) { failed = true; }
-  if (failed) throw E(caught_message(ctx));
+  if (failed) throw E(caught_message(ctx), caught_code(ctx));
 }
 
 }  // namespace pdf::detail

@@ -22,6 +22,8 @@ pdf_document* checked(pdf_document* doc) {
   bool impossible = false;
   int count = 0;
   fz_context* ctx = context();
+  fz_var(impossible);
+  fz_var(count);
   fz_try(ctx) {
     count = pdf_count_pages(ctx, doc);
     impossible = count > pdf_xref_len(ctx, doc);

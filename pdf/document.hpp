@@ -11,6 +11,10 @@ struct pdf_document;
 
 namespace pdf {
 
+namespace detail {
+struct DocumentAccess;
+}
+
 struct Rect {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   double width() const { return x1 - x0; }
@@ -72,10 +76,13 @@ class Document {
   // Drops the document; later calls throw "document closed". Closing twice is fine.
   void close();
 
-  // The engine's document, for the code of this layer only. Throws when closed.
+ private:
+  // The engine's document reaches the rest of this layer through pdf/context.hpp
+  // alone, so that no stage can hold a MuPDF pointer.
+  friend struct detail::DocumentAccess;
+  // Throws pdf::Error("document closed") when closed.
   pdf_document* raw() const;
 
- private:
   explicit Document(pdf_document* doc) : doc_(doc) {}
   pdf_document* doc_ = nullptr;
 };

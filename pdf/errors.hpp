@@ -1,15 +1,25 @@
 #pragma once
 // Errors of the PDF engine layer. Every MuPDF failure comes out as one of these,
-// carrying MuPDF's own message.
+// carrying MuPDF's own message and its error code.
 #include <stdexcept>
 #include <string>
 
 namespace pdf {
 
-// Any failure of the engine.
+// MuPDF's error codes, in its numbering: out of memory is told apart from the
+// engine refusing the data.
+enum class ErrorCode { Memory = 1, Generic, Syntax, Minor, TryLater, Abort, Repaired };
+
+// Any failure of the engine. Errors made by this layer itself are Generic.
 class Error : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit Error(const std::string& message, ErrorCode code = ErrorCode::Generic)
+      : std::runtime_error(message), code_(code) {}
+
+  ErrorCode code() const { return code_; }
+
+ private:
+  ErrorCode code_;
 };
 
 // Opening a path where nothing exists: "no such file: '<path>'".

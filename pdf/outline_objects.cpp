@@ -49,7 +49,7 @@ bool first_and_next(pdf_document* doc, int num, int& first, int& next) {
 }  // namespace
 
 int outline_root(const Document& doc) {
-  pdf_document* pdoc = doc.raw();
+  pdf_document* pdoc = detail::raw(doc);
   int num = 0;
   guard([&](fz_context* ctx) {
     pdf_obj* catalog = pdf_dict_get(ctx, pdf_trailer(ctx, pdoc), PDF_NAME(Root));
@@ -59,7 +59,7 @@ int outline_root(const Document& doc) {
 }
 
 std::vector<int> outline_numbers(const Document& doc, int root) {
-  pdf_document* pdoc = doc.raw();
+  pdf_document* pdoc = detail::raw(doc);
   std::vector<int> numbers;
   std::unordered_set<int> seen;
   int first = 0, next = 0;
@@ -81,14 +81,14 @@ std::vector<int> outline_numbers(const Document& doc, int root) {
 }
 
 int allocate(Document& doc) {
-  pdf_document* pdoc = doc.raw();
+  pdf_document* pdoc = detail::raw(doc);
   int num = 0;
   guard([&](fz_context* ctx) { num = pdf_create_object(ctx, pdoc); });
   return num;
 }
 
 void store(Document& doc, int num, const std::string& text) {
-  pdf_document* pdoc = doc.raw();
+  pdf_document* pdoc = detail::raw(doc);
   const unsigned char* data = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();
   guard([&](fz_context* ctx) {
@@ -113,12 +113,12 @@ void store(Document& doc, int num, const std::string& text) {
 }
 
 void remove(Document& doc, int num) {
-  pdf_document* pdoc = doc.raw();
+  pdf_document* pdoc = detail::raw(doc);
   guard([&](fz_context* ctx) { pdf_delete_object(ctx, pdoc, num); });
 }
 
 void set_outline_root(Document& doc, int num) {
-  pdf_document* pdoc = doc.raw();
+  pdf_document* pdoc = detail::raw(doc);
   guard([&](fz_context* ctx) {
     pdf_obj* catalog = pdf_dict_get(ctx, pdf_trailer(ctx, pdoc), PDF_NAME(Root));
     if (num > 0) {
@@ -130,7 +130,7 @@ void set_outline_root(Document& doc, int num) {
 }
 
 std::vector<PageTarget> page_targets(const Document& doc) {
-  pdf_document* pdoc = doc.raw();
+  pdf_document* pdoc = detail::raw(doc);
   const int count = doc.page_count();
   std::vector<int> objects(static_cast<std::size_t>(count), 0);
   std::vector<float> heights(static_cast<std::size_t>(count), 0.0f);

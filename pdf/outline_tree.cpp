@@ -20,7 +20,7 @@ using OutlinePtr = std::unique_ptr<fz_outline, OutlineDrop>;
 }  // namespace
 
 std::vector<OutlineNode> load_outline(const Document& doc) {
-  pdf_document* pdoc = doc.raw();
+  pdf_document* pdoc = detail::raw(doc);
   fz_outline* loaded = nullptr;
   guard([&](fz_context* ctx) { loaded = fz_load_outline(ctx, &pdoc->super); });
   OutlinePtr outline(loaded);
@@ -50,7 +50,7 @@ std::vector<OutlineNode> load_outline(const Document& doc) {
 }
 
 int resolve_link_page(const Document& doc, const std::string& uri) {
-  pdf_document* pdoc = doc.raw();
+  pdf_document* pdoc = detail::raw(doc);
   const char* text = uri.c_str();
   int page = -1;
   guard([&](fz_context* ctx) {

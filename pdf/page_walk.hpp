@@ -2,6 +2,9 @@
 // Internal to pdf/: every page object of a document in one walk of its page tree.
 #include "pdf/context.hpp"
 
+// The page map read below (fwd_page_map, map_page_count) is MuPDF 1.21's own.
+static_assert(FZ_VERSION_MAJOR == 1 && FZ_VERSION_MINOR == 21, "page_walk.hpp reads MuPDF 1.21 internals");
+
 namespace pdf::detail {
 
 // Calls `visit(ctx, index, page)` for pages 0 .. count - 1 in order, with `page` the

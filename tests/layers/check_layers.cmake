@@ -3,6 +3,8 @@
 #
 #   platform <- pdf <- table <- outline <- sources <- driver
 #   platform/office sits under sources; driver/tk under driver, on platform alone.
+#   pdf/testkit (fixtures for tests) is included by no product code, and the
+#   layer's internal headers (MuPDF's context, the page walk) stay inside pdf/.
 #   MuPDF only in pdf/, Tcl/Tk only in driver/tk/, UNO only in platform/office/,
 #   operating-system headers only in platform/ and pdf/.
 cmake_minimum_required(VERSION 3.25)
@@ -11,10 +13,11 @@ if(NOT DEFINED ROOT)
 endif()
 
 # Units from the most specific folder to the least; each with what it may include.
-set(units platform/office platform pdf table outline sources driver/tk driver)
+set(units platform/office platform pdf/testkit pdf table outline sources driver/tk driver)
 set(may_platform platform)
 set(may_platform/office platform platform/office)
 set(may_pdf platform pdf)
+set(may_pdf/testkit platform pdf pdf/testkit)
 set(may_table platform pdf table)
 set(may_outline platform pdf table outline)
 set(may_sources platform pdf table outline platform/office sources)
@@ -45,6 +48,9 @@ function(unit_of path out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
+set(internal_headers pdf/context.hpp pdf/page_walk.hpp)
+set(internal_owners pdf pdf/testkit)
+
 set(faults)
 file(GLOB_RECURSE files RELATIVE ${ROOT}
      ${ROOT}/platform/*.?pp ${ROOT}/pdf/*.?pp ${ROOT}/table/*.?pp
@@ -59,7 +65,7 @@ foreach(file ${files})
     list(GET parts 1 header)
     if(quote STREQUAL "\"")
       unit_of(${header} target)
-      if(NOT target IN_LIST may_${unit})
+      if(NOT target IN_LIST may_${unit} OR (header IN_LIST internal_headers AND NOT unit IN_LIST internal_owners))
         list(APPEND faults "${file}: ${unit} may not include ${header}")
       endif()
     else()

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "outline/toc.hpp"
-#include "pdf/builder.hpp"
-#include "pdf/probe.hpp"
+#include "pdf/testkit/builder.hpp"
+#include "pdf/testkit/probe.hpp"
 #include "tests/outline/outline_fixtures.hpp"
 #include "tests/outline/outline_support.hpp"
 #include "tests/support/support.hpp"

@@ -7,7 +7,8 @@
 #include "outline/m09get_whr.hpp"
 #include "outline/m10set_newtoc.hpp"
 #include "outline/toc.hpp"
-#include "pdf/builder.hpp"
+#include "pdf/testkit/builder.hpp"
+#include "pdf/testkit/probe.hpp"
 #include "tests/outline/outline_fixtures.hpp"
 #include "tests/outline/outline_support.hpp"
 #include "tests/support/support.hpp"
@@ -114,12 +115,12 @@ TEST(SetNewtoc, WritesDestinationsAndStylesOnce) {
   pdf::Document doc = pages_doc({{595, 842, 0, "a"}, {595.276, 841.89, 180, "b"}, {842, 595, 0, "c"}});
   toc::set_toc(doc, {entry(1, "資料", 1), entry(2, "打_契約.pdf", 1), entry(3, "own", -1), entry(2, "図.pdf", 2),
                      entry(1, "end", 3)});
-  const pdf_document* before = doc.raw();
+  const void* before = pdf::engine_document(doc);
   testing::internal::CaptureStdout();
   pdf::Document same = m10set_newtoc::set_newtoc(std::move(doc), 1.0, 1.0);
   EXPECT_EQ(testsupport::lines(testing::internal::GetCapturedStdout()),
             (std::vector<std::string>{kFontsLine, kPointsLine, kSizesLine, kEntriesLine}));
-  EXPECT_EQ(same.raw(), before);  // the document given, not a copy
+  EXPECT_EQ(pdf::engine_document(same), before);  // the document given, not a copy
 
   testsupport::TempDir dir;
   const std::string bytes = same.save_to_memory();

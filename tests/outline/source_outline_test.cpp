@@ -6,7 +6,7 @@
 #include "outline/m21get_eachPDF_toc.hpp"
 #include "outline/m22add_child_toc.hpp"
 #include "outline/toc.hpp"
-#include "pdf/builder.hpp"
+#include "pdf/testkit/builder.hpp"
 #include "tests/outline/outline_fixtures.hpp"
 #include "tests/support/support.hpp"
 

@@ -4,7 +4,7 @@
 #include "outline/m12last_bookmarks_rename.hpp"
 #include "outline/m13get_fonts.hpp"
 #include "outline/toc.hpp"
-#include "pdf/builder.hpp"
+#include "pdf/testkit/builder.hpp"
 #include "tests/outline/outline_fixtures.hpp"
 #include "tests/support/support.hpp"
 

@@ -6,8 +6,8 @@
 #include <regex>
 #include <stdexcept>
 
-#include "pdf/builder.hpp"
-#include "pdf/probe.hpp"
+#include "pdf/testkit/builder.hpp"
+#include "pdf/testkit/probe.hpp"
 #include "tests/outline/outline_support.hpp"
 #include "tests/support/support.hpp"
 

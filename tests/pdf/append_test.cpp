@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf/append.hpp"
-#include "pdf/builder.hpp"
+#include "pdf/testkit/builder.hpp"
 #include "tests/support/support.hpp"
 
 namespace {

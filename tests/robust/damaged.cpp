@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "pdf/builder.hpp"
 #include "pdf/document.hpp"
+#include "pdf/testkit/builder.hpp"
 
 namespace damaged {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "driver/dialogs.hpp"
-#include "pdf/builder.hpp"
+#include "pdf/testkit/builder.hpp"
 
 namespace testsupport {
 

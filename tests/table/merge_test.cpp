@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "pdf/probe.hpp"
+#include "pdf/testkit/probe.hpp"
 #include "table/m01make_treedata.hpp"
 #include "table/m02merge_from_treedata.hpp"
 #include "table/m04file_name_replace.hpp"

@@ -21,6 +21,10 @@ std::vector<LinkInfo> page_links(const Document& doc, int index);
 // The /Subtype names of page `index`'s annotations, in order. Throws pdf::Error.
 std::vector<std::string> annotation_subtypes(const Document& doc, int index);
 
+// The address of the engine's document that `doc` holds: two handles hold the same
+// document when these are equal. Throws pdf::Error("document closed").
+const void* engine_document(const Document& doc);
+
 // The number of entries of the cross-reference table (object 0 included).
 int xref_length(const Document& doc);
 

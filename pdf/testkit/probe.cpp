@@ -1,4 +1,4 @@
-#include "pdf/probe.hpp"
+#include "pdf/testkit/probe.hpp"
 
 #include "pdf/context.hpp"
 
@@ -13,7 +13,7 @@ const char* name_or_empty(fz_context* ctx, pdf_obj* obj) { return pdf_is_name(ct
 }  // namespace
 
 std::vector<LinkInfo> page_links(const Document& document, int index) {
-  pdf_document* doc = document.raw();
+  pdf_document* doc = detail::raw(document);
   int count = 0;
   guard([&](fz_context* ctx) {
     count = pdf_array_len(ctx, pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, doc, index), PDF_NAME(Annots)));
@@ -64,7 +64,7 @@ std::vector<LinkInfo> page_links(const Document& document, int index) {
 }
 
 std::vector<std::string> annotation_subtypes(const Document& document, int index) {
-  pdf_document* doc = document.raw();
+  pdf_document* doc = detail::raw(document);
   int count = 0;
   guard([&](fz_context* ctx) {
     count = pdf_array_len(ctx, pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, doc, index), PDF_NAME(Annots)));
@@ -81,8 +81,10 @@ std::vector<std::string> annotation_subtypes(const Document& document, int index
   return names;
 }
 
+const void* engine_document(const Document& doc) { return detail::raw(doc); }
+
 int xref_length(const Document& document) {
-  pdf_document* doc = document.raw();
+  pdf_document* doc = detail::raw(document);
   int length = 0;
   guard([&](fz_context* ctx) { length = pdf_xref_len(ctx, doc); });
   return length;

@@ -1,4 +1,4 @@
-#include "pdf/builder.hpp"
+#include "pdf/testkit/builder.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -247,7 +247,7 @@ void add_shared_image(fz_context* ctx, pdf_document* doc, pdf_obj* resources, in
 
 Document make(const Layout& layout) {
   Document document = Document::create();
-  pdf_document* doc = document.raw();
+  pdf_document* doc = detail::raw(document);
   const Layout* s = &layout;
   OutlineScratch scratch(layout.outline.size());
   const bool has_image = layout.shared_image_bytes > 0;
@@ -287,7 +287,7 @@ Document make(const Layout& layout) {
 
 void write(const std::string& path, const Layout& layout) {
   Document document = make(layout);
-  pdf_document* doc = document.raw();
+  pdf_document* doc = detail::raw(document);
   const char* filename = path.c_str();
   guard([&](fz_context* ctx) { pdf_save_document(ctx, doc, filename, &pdf_default_write_options); });
 }
