@@ -99,7 +99,7 @@ int print_order(const std::string& folder) {
   auto [df, max_levels] = m01make_treedata::main(folder);
   (void)max_levels;
   df = m04file_name_replace::modify_pdf_names_in_all_columns(df);
-  const std::size_t full_path = df.column("Full Path");
+  const std::size_t full_path = df.column(table::kFullPath);
   for (const table::Row& row : df.rows) {
     const std::string* path = table::text_of(row[full_path]);
     if (path != nullptr && platform::is_regular_file(*path)) std::cout << *path << '\n';

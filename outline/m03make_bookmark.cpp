@@ -5,24 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "outline/columns.hpp"
 #include "outline/toc.hpp"
 
 namespace m03make_bookmark {
 
 namespace {
 
-using outline::find_column;
 
 bool is_title(const std::string* text) { return text != nullptr && !text->empty() && *text != "None"; }
 
 }  // namespace
 
 pdf::Document add_bookmarks_to_pdf(const table::TreeData& df, int N, pdf::Document pdf_document) {
-  const std::optional<std::size_t> count_column = find_column(df, "Page Count");
-  const std::optional<std::size_t> all_column = find_column(df, "Page All");
+  const std::optional<std::size_t> count_column = df.find_column(table::kPageCount);
+  const std::optional<std::size_t> all_column = df.find_column(table::kPageAll);
   std::vector<std::optional<std::size_t>> level_columns;
-  for (int k = 1; k <= N; ++k) level_columns.push_back(find_column(df, table::level_column(k)));
+  for (int k = 1; k <= N; ++k) level_columns.push_back(df.find_column(table::level_column(k)));
 
   const int document_pages = pdf_document.page_count();
   std::vector<std::optional<std::string>> last_bookmarks(static_cast<std::size_t>(std::max(N, 0)));

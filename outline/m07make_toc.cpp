@@ -4,20 +4,20 @@
 
 namespace m07make_toc {
 
-toc::TocEntry make_newentry(const toc::TocEntry& entry, const std::optional<std::tuple<double, double, double>>& Po_Z,
+toc::TocEntry make_newentry(const toc::TocEntry& entry, const std::optional<outline::PoZ>& Po_Z,
                             const outline::Bfont& Bfont) {
   toc::Destination record;
   record.page = entry.page;
   if (Po_Z) {
     record.kind = toc::Destination::Kind::GoTo;
-    record.to = std::pair<double, double>{std::get<0>(*Po_Z), std::get<1>(*Po_Z)};
-    record.zoom = std::get<2>(*Po_Z);
+    record.to = std::pair<double, double>{Po_Z->x, Po_Z->y};
+    record.zoom = Po_Z->zoom;
   } else {
     record.kind = toc::Destination::Kind::None;
   }
-  record.color = std::get<0>(Bfont);
-  record.bold = std::get<1>(Bfont);
-  record.italic = std::get<2>(Bfont);
+  record.color = Bfont.color;
+  record.bold = Bfont.bold;
+  record.italic = Bfont.italic;
   return toc::TocEntry{entry.level, entry.title, entry.page, record};
 }
 
@@ -29,7 +29,7 @@ toc::Toc make_newtoc(const toc::Toc& toc, const outline::PoZs& Po_Zs, const outl
   for (const toc::TocEntry& entry : toc) {
     const auto style = Bfonts.find({entry.title, entry.page});
     const auto point = Po_Zs.find(entry.page);
-    std::optional<std::tuple<double, double, double>> Po_Z;
+    std::optional<outline::PoZ> Po_Z;
     if (point != Po_Zs.end()) Po_Z = point->second;
     entries.push_back(make_newentry(entry, Po_Z, style != Bfonts.end() ? style->second : plain));
   }

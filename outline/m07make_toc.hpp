@@ -1,7 +1,6 @@
 #pragma once
 // The final outline entries: every bookmark with its destination record and style.
 #include <optional>
-#include <tuple>
 
 #include "outline/toc.hpp"
 #include "outline/types.hpp"
@@ -12,7 +11,7 @@ namespace m07make_toc {
 // the entry's page, `to` and `zoom` from `Po_Z`, colour, bold and italic from
 // `Bfont`. Without a `Po_Z` (the page is no page of the document) the record has
 // kind None: the entry keeps its style and gets no target.
-toc::TocEntry make_newentry(const toc::TocEntry& entry, const std::optional<std::tuple<double, double, double>>& Po_Z,
+toc::TocEntry make_newentry(const toc::TocEntry& entry, const std::optional<outline::PoZ>& Po_Z,
                             const outline::Bfont& Bfont);
 
 // make_newentry of every entry of `toc`, in order, with its page's point and zoom and

@@ -33,7 +33,7 @@ outline::PoZs points_from_page_info(const outline::PageInfo& whr, double xra, do
     } else {
       throw std::invalid_argument("Invalid rotation value. Expected 0, 90, 180, or 270.");
     }
-    points.emplace_hint(points.end(), page, outline::PoZs::mapped_type{x, y, z});
+    points.emplace_hint(points.end(), page, outline::PoZ{x, y, z});
   }
   return points;
 }

@@ -19,7 +19,7 @@ outline::PageInfo get_pdf_page_xyr(const pdf::Document& pdf_document) {
     const double height = pdf::outline_objects::as_written(rect.height());
     const double width_mm = width / 72 * 25.4;
     const double height_mm = height / 72 * 25.4;
-    page_info.emplace_hint(page_info.end(), page_num + 1, outline::PageInfo::mapped_type{width_mm, height_mm, rotation});
+    page_info.emplace_hint(page_info.end(), page_num + 1, outline::PageSize{width_mm, height_mm, rotation});
   }
   return page_info;
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "outline/columns.hpp"
 #include "outline/toc.hpp"
 #include "pdf/document.hpp"
 #include "platform/console.hpp"
@@ -17,7 +16,6 @@ namespace m21get_eachPDF_toc {
 
 namespace {
 
-using outline::find_column;
 
 std::string trimmed(const std::string& text) {
   const char* space = " \t\n\r\f\v";
@@ -38,16 +36,16 @@ bool ends_with_pdf(const std::string& text) {
 
 outline::TocDict get_each_pdf_toc(const table::TreeData& df) {
   outline::TocDict results;
-  const std::optional<std::size_t> path_column = find_column(df, "Full Path");
+  const std::optional<std::size_t> path_column = df.find_column(table::kFullPath);
   if (!path_column) throw std::invalid_argument("表に「Full Path」列が見つかりません。");
-  const std::optional<std::size_t> all_column = find_column(df, "Page All");
+  const std::optional<std::size_t> all_column = df.find_column(table::kPageAll);
 
   int N = 0;
   for (const std::string& label : df.columns) {
-    if (trimmed(label).rfind("Level ", 0) == 0) ++N;
+    if (trimmed(label).rfind(table::kLevelPrefix, 0) == 0) ++N;
   }
   std::vector<std::optional<std::size_t>> level_columns;
-  for (int k = 1; k <= N; ++k) level_columns.push_back(find_column(df, table::level_column(k)));
+  for (int k = 1; k <= N; ++k) level_columns.push_back(df.find_column(table::level_column(k)));
 
   for (const table::Row& row : df.rows) {
     const std::int64_t* page_all = all_column ? table::int_of(row[*all_column]) : nullptr;

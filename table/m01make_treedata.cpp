@@ -67,7 +67,7 @@ std::pair<table::TreeData, int> main(const std::string& input_folder) {
   const int max_levels = static_cast<int>(max_components);
 
   table::TreeData df;
-  df.columns = {"Page Count", "Full Path", "sortpath"};
+  df.columns = {table::kPageCount, table::kFullPath, table::kSortpath};
   for (int level = 1; level <= max_levels; ++level) df.columns.push_back(table::level_column(level));
   for (table::Row& row : data) row.resize(df.columns.size());
   df.rows = std::move(data);

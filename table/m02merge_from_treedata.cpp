@@ -32,7 +32,7 @@ void append_all_pages(pdf::Document& output_pdf, const pdf::Document& pdf) {
 
 pdf::Document merge_pdfs_from_df(const table::TreeData& df) {
   pdf::Document output_pdf = pdf::Document::create();
-  const std::size_t full_path = df.column("Full Path");
+  const std::size_t full_path = df.column(table::kFullPath);
   platform::print_line("\u3000" + std::to_string(df.rows.size()) + " のPDFファイルを結合しています。");
   for (const table::Row& row : df.rows) {
     const std::string* path = table::text_of(row[full_path]);

@@ -102,14 +102,14 @@ table::Cell modify_name(const table::Cell& value) {
 
 table::TreeData modify_pdf_names_in_all_columns(const table::TreeData& df) {
   table::TreeData out = df;
-  const std::size_t full_path = df.column("Full Path");
+  const std::size_t full_path = df.column(table::kFullPath);
   for (table::Row& row : out.rows) {
     for (std::size_t c = 0; c < row.size(); ++c) {
       if (c != full_path) row[c] = modify_name(row[c]);
     }
   }
 
-  const std::size_t sortpath = out.column("sortpath");
+  const std::size_t sortpath = out.column(table::kSortpath);
   std::stable_sort(out.rows.begin(), out.rows.end(), [sortpath](const table::Row& a, const table::Row& b) {
     const std::string* x = table::text_of(a[sortpath]);
     const std::string* y = table::text_of(b[sortpath]);
@@ -117,7 +117,7 @@ table::TreeData modify_pdf_names_in_all_columns(const table::TreeData& df) {
     return sorts_before(*x, *y);
   });
 
-  const std::size_t page_count = out.column("Page Count");
+  const std::size_t page_count = out.column(table::kPageCount);
   std::int64_t running = 0;
   for (table::Row& row : out.rows) {
     table::Row with_first_page;
@@ -128,7 +128,7 @@ table::TreeData modify_pdf_names_in_all_columns(const table::TreeData& df) {
     running += pages != nullptr ? *pages : 0;
     row = std::move(with_first_page);
   }
-  out.columns.insert(out.columns.begin(), "Page All");
+  out.columns.insert(out.columns.begin(), table::kPageAll);
   return out;
 }
 

@@ -52,23 +52,23 @@ TEST(PagePoints, FiguresOfPortraitLandscapeAndTurnedPages) {
       {5, {595.0, 0.0, 1.000463177396943}},
   };
   for (const auto& [page, point] : expected) EXPECT_EQ(points.at(page), point) << "page " << page;
-  EXPECT_EQ(std::get<1>(points.at(7)), 841.8900000000001);
-  EXPECT_EQ(std::get<0>(points.at(7)), 595.276);
+  EXPECT_EQ(points.at(7).y, 841.8900000000001);
+  EXPECT_EQ(points.at(7).x, 595.276);
   EXPECT_EQ(points.size(), 7u);
 
   testing::internal::CaptureStdout();
   const outline::PageInfo sizes = m09get_whr::get_pdf_page_xyr(doc);
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(sizes.at(1), (std::tuple<double, double, int>{595.0 / 72 * 25.4, 842.0 / 72 * 25.4, 0}));
-  EXPECT_EQ(std::get<2>(sizes.at(3)), 90);
-  EXPECT_EQ(std::get<0>(sizes.at(3)), 842.0 / 72 * 25.4);  // displayed: sides exchanged
+  EXPECT_EQ(sizes.at(1), (outline::PageSize{595.0 / 72 * 25.4, 842.0 / 72 * 25.4, 0}));
+  EXPECT_EQ(sizes.at(3).rotation, 90);
+  EXPECT_EQ(sizes.at(3).width, 842.0 / 72 * 25.4);  // displayed: sides exchanged
 }
 
 TEST(PagePoints, RatiosEmptyDocumentAndBadRotation) {
   pdf::Document doc = pages_doc({{595, 842, 0, "a"}});
   testing::internal::CaptureStdout();
-  EXPECT_EQ(std::get<2>(m08get_Po_Zs::get_Po_Zs(doc, 2.0, 1.0).at(1)), 0.7069781360465334);
-  EXPECT_EQ(std::get<2>(m08get_Po_Zs::get_Po_Zs(doc, 1.0, 0.5).at(1)), 210 / (842.0 / 72 * 25.4) * 0.5);
+  EXPECT_EQ(m08get_Po_Zs::get_Po_Zs(doc, 2.0, 1.0).at(1).zoom, 0.7069781360465334);
+  EXPECT_EQ(m08get_Po_Zs::get_Po_Zs(doc, 1.0, 0.5).at(1).zoom, 210 / (842.0 / 72 * 25.4) * 0.5);
   testing::internal::GetCapturedStdout();
 
   pdf::Document empty = pdf::Document::create();
