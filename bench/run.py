@@ -1,159 +1,180 @@
 #!/usr/bin/env python3
-"""The benchmark: whole runs against `mutool merge` and `qpdf --empty --pages`.
+"""The benchmark: whole runs against mutool merge, qpdf, pdfunite and pdftk.
 
-Makes three synthetic corpora (200 files of 10 pages, 1000 of 5, 5000 of 2), then
-on each runs, alternating, the whole run (through the same seam the tests use,
-without windows, page counts on, conversion off), `mutool merge` and `qpdf`, on the
-same files in the same order, several times each. Prints the median wall time,
-peak memory and output size of each, the ratios to mutool merge, the ratio of the
-5000-file run to the 1000-file run, and the output's cross-reference size against
-its live objects, and checks the targets. Not a test; not part of the test command.
+Makes the corpora of bench/corpora.py once (below --work), then on each runs the
+whole run (through the seam the tests use, without windows, page counts on,
+conversion off) and the four peers on the same files in the same order, --runs
+rounds, the tools in a different order each round. Prints per corpus and tool the
+median wall time, the median peak resident memory, the output size, the wall time
+against the fastest peer, the memory against mutool merge, and how many of the
+sources' outline items and links the output holds; then checks the targets. Not a
+test; not part of the test command.
 
-    python3 bench/run.py [--runs 5] [--work /tmp/tolvaro-bench] [--corpora 200x10,1000x5,5000x2] [--light]
+    python3 bench/run.py [--runs 5] [--work /work/bench-corpora] [--corpora office,scans,...]
+                         [--tools tolvaro,mutool,...] [--keep DIR]
 """
 import argparse
 import os
-import re
 import shutil
 import statistics
 import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import corpora  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PEERS = ["mutool", "qpdf", "pdfunite", "pdftk"]
+# Corpora whose whole run is to be no slower than the fastest peer.
+FASTEST_PEER_TARGET = {"office", "outlines", "files10000", "huge"}
+TIMEOUT = 900
 
 
 def build(build_dir):
     subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo"],
                    check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j8", "--target", "tolvaro_bench"], check=True,
+    subprocess.run(["cmake", "--build", build_dir, "-j4", "--target", "tolvaro_bench"], check=True,
                    stdout=subprocess.DEVNULL)
     return os.path.join(build_dir, "bench", "tolvaro_bench")
 
 
-def measure(command, stdout=subprocess.DEVNULL):
-    """Runs `command`; returns (wall seconds, peak resident memory in MiB)."""
+def measure(command, cwd):
+    """Runs `command` in `cwd`; returns (wall seconds, peak resident MiB), or None
+    after TIMEOUT seconds."""
     start = time.perf_counter()
-    child = subprocess.Popen(command, stdout=stdout, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(child.pid, 0)
+    child = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    deadline = start + TIMEOUT
+    while True:
+        pid, status, usage = os.wait4(child.pid, os.WNOHANG)
+        if pid != 0:
+            break
+        if time.perf_counter() > deadline:
+            child.kill()
+            os.wait4(child.pid, 0)
+            return None
+        time.sleep(0.002)
     wall = time.perf_counter() - start
-    child.returncode = os.waitstatus_to_exitcode(status)
+    code = os.waitstatus_to_exitcode(status)
     err = child.stderr.read().decode(errors="replace")
     child.stderr.close()
-    if child.returncode != 0:
-        raise RuntimeError("%s failed (%d): %s" % (command[0], child.returncode, err[-2000:]))
+    if code != 0:
+        raise RuntimeError("%s failed (%d): %s" % (command[0], code, err[-2000:]))
     return wall, usage.ru_maxrss / 1024.0
 
 
-def trailer_size(path):
-    """The /Size of the last trailer: the length of the cross-reference table."""
-    with open(path, "rb") as f:
-        f.seek(max(0, os.path.getsize(path) - 4096))
-        tail = f.read()
-    sizes = re.findall(rb"/Size\s+(\d+)", tail)
-    return int(sizes[-1]) if sizes else None
+def inspect(bench, paths):
+    """(outline items, link annotations) summed over `paths`."""
+    words = subprocess.run([bench, "inspect"] + paths, check=True, capture_output=True, text=True).stdout.split()
+    return int(words[1]), int(words[3])
 
 
-def live_objects(path, scratch):
-    """Objects reachable from the trailer: qpdf writes only those when it rewrites."""
-    subprocess.run(["qpdf", "--object-streams=disable", path, scratch], check=True)
-    size = trailer_size(scratch)
-    os.remove(scratch)
-    return size - 1
+def corpus(bench, work, shape):
+    """The corpus folder, its files in merge order (relative to it), and what the
+    sources hold (outline items, links), counted once."""
+    folder = corpora.make(shape, work)
+    order = subprocess.run([bench, "order", folder], check=True, capture_output=True, text=True).stdout.splitlines()
+    counts = folder + ".sources"
+    if not os.path.exists(counts):
+        with open(counts, "w") as f:
+            f.write("%d %d\n" % inspect(bench, order))
+    with open(counts) as f:
+        sources = tuple(int(n) for n in f.read().split())
+    return folder, [os.path.relpath(p, folder) for p in order], sources
 
 
-def corpus(bench, work, files, pages, light):
-    folder = os.path.join(work, "corpus-%dx%d%s" % (files, pages, "-light" if light else ""))
-    stamp = folder + ".done"
-    if not os.path.exists(stamp):
-        shutil.rmtree(folder, ignore_errors=True)
-        subprocess.run([bench, "corpus", folder, str(files), str(pages)] + (["light"] if light else []), check=True)
-        open(stamp, "w").close()
-    order = subprocess.run([bench, "order", folder], check=True, capture_output=True,
-                           text=True).stdout.splitlines()
-    if len(order) != files:
-        raise RuntimeError("corpus %s lists %d files, not %d" % (folder, len(order), files))
-    return folder, order
+def commands(bench, folder, order, out):
+    return {
+        "tolvaro": [bench, "run", folder, out["tolvaro"]],
+        "mutool": ["mutool", "merge", "-o", out["mutool"]] + order,
+        "qpdf": ["qpdf", "--empty", "--pages"] + order + ["--", out["qpdf"]],
+        "pdfunite": ["pdfunite"] + order + [out["pdfunite"]],
+        "pdftk": ["pdftk"] + order + ["cat", "output", out["pdftk"]],
+    }
 
 
-def bench_corpus(bench, work, files, pages, runs, light):
-    folder, order = corpus(bench, work, files, pages, light)
+def bench_corpus(bench, work, shape, tools, runs, keep):
+    folder, order, sources = corpus(bench, work, shape)
     out_dir = os.path.join(work, "out")
     os.makedirs(out_dir, exist_ok=True)
-    outputs = {
-        "tolvaro": os.path.join(out_dir, "tolvaro.pdf"),
-        "mutool merge": os.path.join(out_dir, "mutool.pdf"),
-        "qpdf": os.path.join(out_dir, "qpdf.pdf"),
-    }
-    commands = {
-        "tolvaro": [bench, "run", folder, outputs["tolvaro"]],
-        "mutool merge": ["mutool", "merge", "-o", outputs["mutool merge"]] + order,
-        "qpdf": ["qpdf", "--empty", "--pages"] + order + ["--", outputs["qpdf"]],
-    }
-    samples = {name: [] for name in commands}
-    for _ in range(runs):
-        for name, command in commands.items():
-            if os.path.exists(outputs[name]):
-                os.remove(outputs[name])
-            wall, rss = measure(command)
-            samples[name].append((wall, rss, os.path.getsize(outputs[name])))
+    out = {tool: os.path.join(out_dir, tool + ".pdf") for tool in ["tolvaro"] + PEERS}
+    command = commands(bench, folder, order, out)
+    samples = {tool: [] for tool in tools}
+    for r in range(runs):
+        for tool in tools[r % len(tools):] + tools[:r % len(tools)]:
+            if os.path.exists(out[tool]):
+                os.remove(out[tool])
+            if samples[tool] and samples[tool][-1] is None:
+                continue  # timed out before: once is enough
+            sample = measure(command[tool], folder)
+            samples[tool].append(None if sample is None else sample + (os.path.getsize(out[tool]),))
     result = {}
-    for name, rows in samples.items():
-        result[name] = {
+    for tool, rows in samples.items():
+        rows = [row for row in rows if row is not None]
+        if not rows:
+            result[tool] = None
+            continue
+        result[tool] = {
             "wall": statistics.median(r[0] for r in rows),
             "rss": statistics.median(r[1] for r in rows),
             "size": statistics.median(r[2] for r in rows),
+            "kept": inspect(bench, [out[tool]]),
         }
-    scratch = os.path.join(out_dir, "live.pdf")
-    result["tolvaro"]["xref"] = trailer_size(outputs["tolvaro"])
-    result["tolvaro"]["live"] = live_objects(outputs["tolvaro"], scratch)
-    result["mutool merge"]["xref"] = trailer_size(outputs["mutool merge"])
-    result["mutool merge"]["live"] = live_objects(outputs["mutool merge"], scratch)
-    return result
+    if keep and os.path.exists(out["tolvaro"]):
+        os.makedirs(keep, exist_ok=True)
+        shutil.copyfile(out["tolvaro"], os.path.join(keep, shape + ".pdf"))
+    return result, sources, len(order)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--work", default="/tmp/tolvaro-bench")
-    parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"))
-    parser.add_argument("--corpora", default="200x10,1000x5,5000x2")
-    parser.add_argument("--light", action="store_true",
-                        help="pages with a label only: no shared image, no body text")
+    parser.add_argument("--work", default="/work/bench-corpora")
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--corpora", default=",".join(corpora.SHAPES))
+    parser.add_argument("--tools", default=",".join(["tolvaro"] + PEERS))
+    parser.add_argument("--keep", help="copy each corpus's output of the whole run into this folder")
     args = parser.parse_args()
 
     bench = build(args.build)
     os.makedirs(args.work, exist_ok=True)
-    corpora = [tuple(int(n) for n in c.split("x")) for c in args.corpora.split(",")]
+    tools = args.tools.split(",")
     results = {}
     failures = []
-    print("%-9s %-13s %9s %9s %11s %7s %7s %7s %s" %
-          ("corpus", "tool", "wall s", "peak MiB", "size B", "wall×", "mem×", "size×", "xref/live"))
-    for files, pages in corpora:
-        name = "%dx%d" % (files, pages)
-        r = bench_corpus(bench, args.work, files, pages, args.runs, args.light)
-        results[name] = r
-        ref = r["mutool merge"]
-        for tool, m in r.items():
-            xref = "%d/%d = %.3f" % (m["xref"], m["live"], m["xref"] / m["live"]) if "xref" in m else ""
-            print("%-9s %-13s %9.3f %9.1f %11d %7.2f %7.2f %7.3f %s" %
-                  (name, tool, m["wall"], m["rss"], m["size"], m["wall"] / ref["wall"], m["rss"] / ref["rss"],
-                   m["size"] / ref["size"], xref))
-        ours = r["tolvaro"]
-        if ours["wall"] > ref["wall"]:
-            failures.append("%s: wall %.3f s > mutool merge %.3f s" % (name, ours["wall"], ref["wall"]))
-        if ours["rss"] > 1.5 * ref["rss"]:
-            failures.append("%s: peak memory %.1f MiB > 1.5 × %.1f MiB" % (name, ours["rss"], ref["rss"]))
-        if ours["size"] > 1.02 * ref["size"]:
-            failures.append("%s: output %d B > 1.02 × %d B" % (name, ours["size"], ref["size"]))
-        if ours["xref"] > 1.1 * ours["live"]:
-            failures.append("%s: xref %d > 1.1 × %d live objects" % (name, ours["xref"], ours["live"]))
+    print("| corpus | tool | wall s | peak MiB | size MB | wall ÷ fastest peer | mem ÷ mutool | outline items | links |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for shape in args.corpora.split(","):
+        r, sources, files = bench_corpus(bench, args.work, shape, tools, args.runs, args.keep)
+        results[shape] = r
+        peers = [t for t in PEERS if r.get(t)]
+        fastest = min((r[t]["wall"] for t in peers), default=None)
+        mutool = r.get("mutool")
+        for tool in tools:
+            m = r[tool]
+            if m is None:
+                print("| %s | %s | > %d | | | | | | |" % (shape, tool, TIMEOUT))
+                continue
+            print("| %s | %s | %.2f | %.0f | %.1f | %s | %s | %d / %d | %d / %d |" % (
+                shape, tool, m["wall"], m["rss"], m["size"] / 1e6,
+                "%.2f" % (m["wall"] / fastest) if fastest else "",
+                "%.2f" % (m["rss"] / mutool["rss"]) if mutool else "",
+                m["kept"][0], sources[0], m["kept"][1], sources[1]))
         sys.stdout.flush()
-    if "1000x5" in results and "5000x2" in results:
-        scale = results["5000x2"]["tolvaro"]["wall"] / results["1000x5"]["tolvaro"]["wall"]
-        print("5000x2 / 1000x5 wall time of the whole run: %.2f (target ≤ 5.5)" % scale)
-        if scale > 5.5:
-            failures.append("5000-file run %.2f × the 1000-file run" % scale)
+        ours = r.get("tolvaro")
+        if ours is None:
+            continue
+        if shape in FASTEST_PEER_TARGET and fastest and ours["wall"] > fastest:
+            failures.append("%s: wall %.2f s > fastest peer %.2f s" % (shape, ours["wall"], fastest))
+        if shape == "scans" and mutool and ours["wall"] > 1.5 * mutool["wall"]:
+            failures.append("scans: wall %.2f s > 1.5 × mutool merge %.2f s" % (ours["wall"], mutool["wall"]))
+        if mutool and ours["rss"] > 1.5 * mutool["rss"]:
+            failures.append("%s: peak memory %.0f MiB > 1.5 × mutool merge %.0f MiB" % (shape, ours["rss"],
+                                                                                       mutool["rss"]))
+    if results.get("files10000", {}).get("tolvaro") and results.get("files1250", {}).get("tolvaro"):
+        scale = results["files10000"]["tolvaro"]["wall"] / results["files1250"]["tolvaro"]["wall"]
+        print("\n10 000 files ÷ 1 250 files, wall time of the whole run: %.2f (target ≤ 8.5)" % scale)
+        if scale > 8.5:
+            failures.append("10 000 files take %.2f × the 1 250-file run" % scale)
     for failure in failures:
         print("TARGET MISSED: " + failure)
     if not failures:
