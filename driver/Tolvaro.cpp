@@ -80,6 +80,7 @@ int run_steps(const Dialogs& dialogs) {
 
   print_line("一時ファイルを保存しています。");
   output_pdf.save(temp_pdf_path(output_file_path));
+  // Closed before the reopen, so the two are never in memory at once.
   output_pdf.close();
 
   print_line("一時ファイルを開いています。");
@@ -90,6 +91,7 @@ int run_steps(const Dialogs& dialogs) {
 
   print_line("最終ファイルを保存しています。");
   output_pdf.save(output_file_path);
+  // The document reads from the temporary PDF: closed before that is deleted.
   output_pdf.close();
 
   print_line("一時ファイルを削除しています。");

@@ -195,11 +195,9 @@ void merge_pdfs_with_bookmarks(const TempFiles& temp_files, const std::string& o
     }
     toc.push_back({1, name, page_index + 1, {}});
     page_index += count;
-    pdf.close();
   }
   toc::set_toc(merged_pdf, toc);
   merged_pdf.save(output_path);
-  merged_pdf.close();
   for (const auto& piece : temp_files) {
     try {
       platform::remove_file(piece.second);

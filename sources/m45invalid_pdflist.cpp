@@ -13,14 +13,7 @@ namespace {
 // The message for a file that passed the file tests, or "" when it opens.
 std::string open_failure(const std::string& full_path) {
   try {
-    pdf::Document doc = pdf::Document::open(full_path);
-    try {
-      doc.page_count();
-    } catch (...) {
-      doc.close();
-      throw;
-    }
-    doc.close();
+    pdf::Document::open(full_path).page_count();
     return "";
   } catch (const pdf::EmptyFileError& e) {
     return std::string("EmptyFileError: ") + e.what();

@@ -36,9 +36,7 @@ int get_pdf_page_count(const std::string& pdf_path) {
     // Without its password no page of the file can be merged, so it counts none:
     // the first pages of the files after it stay where the merge puts them.
     if (doc.needs_password()) throw pdf::Error(pdf::kPasswordProtected);
-    const int count = doc.page_count();
-    doc.close();
-    return count;
+    return doc.page_count();
   } catch (const std::exception& e) {
     platform::print_line("Error opening " + pdf_path + ": " + e.what());
     return 0;

@@ -45,7 +45,6 @@ pdf::Document merge_pdfs_from_df(const table::TreeData& df) {
     try {
       pdf::Document pdf = pdf::Document::open(*path);
       append_all_pages(output_pdf, pdf);
-      pdf.close();
     } catch (const std::exception& e) {
       platform::print_line("⚠️ エラー: " + *path + " の読み込みに失敗しました → " + e.what());
     }

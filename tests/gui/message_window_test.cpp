@@ -3,6 +3,7 @@
 
 #include "driver/m06finish_message.hpp"
 #include "tests/gui/gui_support.hpp"
+#include "tests/support/console_capture.hpp"
 
 namespace {
 
@@ -58,9 +59,9 @@ TEST(MessageWindow, EachButtonSaysSoAndClosesWithItsAnswer) {
     FileSelectorApp app(root, "❌ 問題のあるPDFファイル一覧:\n");
     const tk::Widget& button = c.continue_button ? app.continue_button : app.quit_button;
     root.call({"after", "idle", button.path() + " invoke"});
-    testing::internal::CaptureStdout();
+    testsupport::capture_console();
     root.mainloop();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+    EXPECT_EQ(testsupport::captured_out(), c.line);
     EXPECT_FALSE(root.exists());
     EXPECT_EQ(app.pressed_button, c.answer);
   }
@@ -69,10 +70,10 @@ TEST(MessageWindow, EachButtonSaysSoAndClosesWithItsAnswer) {
 TEST(MessageWindow, CloseBoxClosesSilentlyWithNoButton) {
   tk::Root root;
   FileSelectorApp app(root, "message");
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   guitest::send_close_request(guitest::toplevel_id(root));
   ASSERT_TRUE(guitest::wait_until_gone(root));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testsupport::captured_out(), "");
   EXPECT_EQ(app.pressed_button, driver::Answer::None);
 }
 

@@ -9,6 +9,7 @@
 #include "driver/m05select_folder.hpp"
 #include "platform/paths.hpp"
 #include "tests/gui/gui_support.hpp"
+#include "tests/support/console_capture.hpp"
 
 namespace {
 
@@ -22,14 +23,14 @@ class SettingsWindow : public ::testing::Test {
   std::string open() {
     app.reset();
     root.reset();
-    testing::internal::CaptureStdout();
+    testsupport::capture_console();
     root = std::make_unique<tk::Root>();
     app = std::make_unique<FileSelectorApp>(*root);
     if (scripted_dialogs) {
       guitest::script_dialog(*root, "tk_chooseDirectory", folder_answers);
       guitest::script_dialog(*root, "tk_getSaveFile", file_answers);
     }
-    return testing::internal::GetCapturedStdout();
+    return testsupport::captured_out();
   }
 
   // Runs a widget's command as a click would.
@@ -146,7 +147,7 @@ TEST_F(SettingsWindow, IsBuiltAsLaidDown) {
 
 TEST_F(SettingsWindow, BothPathsThenStartGivesThemWithTheDefaults) {
   open();
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   invoke(app->folder_button);
   invoke(app->file_button);
   EXPECT_EQ(app->folder_label.cget("-text"), "/data/工事/資料");
@@ -160,7 +161,7 @@ TEST_F(SettingsWindow, BothPathsThenStartGivesThemWithTheDefaults) {
                                      " -initialfile 検査用栞付結合データ.pdf"});
 
   const driver::RunSettings settings = start();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testsupport::captured_out(), "");
   EXPECT_EQ(settings.folder_path, "/data/工事/資料");
   EXPECT_EQ(settings.output_file_path, "/out/検査用栞付結合データ.pdf");
   EXPECT_FALSE(settings.add_page);
@@ -174,10 +175,10 @@ TEST_F(SettingsWindow, CloseBoxAfterBothPathsCancels) {
   invoke(app->folder_button);
   invoke(app->file_button);
   invoke(app->toggle_button);
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   guitest::send_close_request(guitest::toplevel_id(*root));
   ASSERT_TRUE(guitest::wait_until_gone(*root));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ウィンドウが閉じられました。\n");
+  EXPECT_EQ(testsupport::captured_out(), "ウィンドウが閉じられました。\n");
   const driver::RunSettings settings = m05select_folder::read_settings(*app);
   EXPECT_FALSE(settings.folder_path);
   EXPECT_FALSE(settings.output_file_path);
@@ -205,10 +206,10 @@ TEST_F(SettingsWindow, CloseBoxWhileADialogIsOpenCancelsAsWithout) {
                "  } else {after 20 [list close_under_dialog [incr tries -1]]}\n"
                "}\n"
                "after 20 {close_under_dialog 250}");
-    testing::internal::CaptureStdout();
+    testsupport::capture_console();
     testing::internal::CaptureStderr();
     EXPECT_NO_THROW(invoke(app.get()->*c.button)) << c.dialog;
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = testsupport::captured_out();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.dialog;
     EXPECT_EQ(printed, "ウィンドウが閉じられました。\n") << c.dialog;
     EXPECT_EQ(root->get_var("dialog_was_open"), "1") << c.dialog;
@@ -221,9 +222,9 @@ TEST_F(SettingsWindow, CloseBoxWhileADialogIsOpenCancelsAsWithout) {
 
 TEST_F(SettingsWindow, StartWithNothingChosenGivesBothAbsentSilently) {
   open();
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   const driver::RunSettings settings = start();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testsupport::captured_out(), "");
   EXPECT_FALSE(settings.folder_path);
   EXPECT_FALSE(settings.output_file_path);
 }
@@ -318,9 +319,9 @@ TEST_F(SettingsWindow, CloseBoxWithARatioThatIsNoNumberGivesTheDefault) {
   open();
   invoke(app->scale_enable_button);
   type(app->scale_x_spinbox, "abc");
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   root->eval(root->call({"wm", "protocol", ".", "WM_DELETE_WINDOW"}));
-  testing::internal::GetCapturedStdout();
+  testsupport::captured_out();
   ASSERT_FALSE(root->exists());
   EXPECT_THROW(app->scale_x(), tk::Error);
   const driver::RunSettings settings = m05select_folder::read_settings(*app);
@@ -351,9 +352,9 @@ TEST(SettingsWindowIcon, MissingOrUnusableIconIsReportedAndTheWindowWorks) {
                         Case{true, nullptr, ""}}) {
     guitest::WorkingFolder folder(c.with_icon, c.bytes);
     tk::Root root;
-    testing::internal::CaptureStdout();
+    testsupport::capture_console();
     FileSelectorApp app(root);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = testsupport::captured_out();
     if (c.line.empty()) {
       EXPECT_EQ(printed, "");
     } else {

@@ -11,6 +11,7 @@
 #include "pdf/testkit/probe.hpp"
 #include "tests/outline/outline_fixtures.hpp"
 #include "tests/outline/outline_support.hpp"
+#include "tests/support/console_capture.hpp"
 #include "tests/support/support.hpp"
 
 namespace {
@@ -41,9 +42,9 @@ TEST(PagePoints, FiguresOfPortraitLandscapeAndTurnedPages) {
                                  {595, 842, 270, "e"},
                                  {595.276, 841.89, 0, "f"},
                                  {595.276, 841.89, 180, "g"}});
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   const outline::PoZs points = m08get_Po_Zs::get_Po_Zs(doc, 1.0, 1.0);
-  EXPECT_EQ(testsupport::lines(testing::internal::GetCapturedStdout()),
+  EXPECT_EQ(testsupport::lines(testsupport::captured_out()),
             (std::vector<std::string>{kPointsLine, kSizesLine}));
 
   const outline::PoZs expected = {
@@ -56,9 +57,9 @@ TEST(PagePoints, FiguresOfPortraitLandscapeAndTurnedPages) {
   EXPECT_EQ(points.at(7).x, 595.276);
   EXPECT_EQ(points.size(), 7u);
 
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   const outline::PageInfo sizes = m09get_whr::get_pdf_page_xyr(doc);
-  testing::internal::GetCapturedStdout();
+  testsupport::captured_out();
   EXPECT_EQ(sizes.at(1), (outline::PageSize{595.0 / 72 * 25.4, 842.0 / 72 * 25.4, 0}));
   EXPECT_EQ(sizes.at(3).rotation, 90);
   EXPECT_EQ(sizes.at(3).width, 842.0 / 72 * 25.4);  // displayed: sides exchanged
@@ -66,15 +67,15 @@ TEST(PagePoints, FiguresOfPortraitLandscapeAndTurnedPages) {
 
 TEST(PagePoints, RatiosEmptyDocumentAndBadRotation) {
   pdf::Document doc = pages_doc({{595, 842, 0, "a"}});
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   EXPECT_EQ(m08get_Po_Zs::get_Po_Zs(doc, 2.0, 1.0).at(1).zoom, 0.7069781360465334);
   EXPECT_EQ(m08get_Po_Zs::get_Po_Zs(doc, 1.0, 0.5).at(1).zoom, 210 / (842.0 / 72 * 25.4) * 0.5);
-  testing::internal::GetCapturedStdout();
+  testsupport::captured_out();
 
   pdf::Document empty = pdf::Document::create();
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   EXPECT_TRUE(m08get_Po_Zs::get_Po_Zs(empty, 1.0, 1.0).empty());
-  EXPECT_EQ(testsupport::lines(testing::internal::GetCapturedStdout()).size(), 2u);
+  EXPECT_EQ(testsupport::lines(testsupport::captured_out()).size(), 2u);
 
   try {
     m08get_Po_Zs::points_from_page_info({{1, {100.0, 100.0, 0}}, {2, {100.0, 100.0, 45}}}, 1.0, 1.0);
@@ -90,9 +91,9 @@ TEST(MakeNewtoc, RecordsCarryEveryValueUnchanged) {
                                  {{"x\"'\\\n\x01", 2}, {{0, 0, 0.7}, true, true}}};
   const Toc input = {entry(1, "a.pdf", 1), entry(2, "x\"'\\\n\x01", 2), entry(2, "plain", 1),
                      entry(3, "no target", -1)};
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   const Toc out = m07make_toc::make_newtoc(input, points, fonts);
-  EXPECT_EQ(testsupport::lines(testing::internal::GetCapturedStdout()), (std::vector<std::string>{kEntriesLine}));
+  EXPECT_EQ(testsupport::lines(testsupport::captured_out()), (std::vector<std::string>{kEntriesLine}));
 
   ASSERT_EQ(out.size(), 4u);
   const auto record = [](Destination::Kind kind, int page, std::optional<std::pair<double, double>> to, double zoom,
@@ -116,9 +117,9 @@ TEST(SetNewtoc, WritesDestinationsAndStylesOnce) {
   toc::set_toc(doc, {entry(1, "資料", 1), entry(2, "打_契約.pdf", 1), entry(3, "own", -1), entry(2, "図.pdf", 2),
                      entry(1, "end", 3)});
   const void* before = pdf::engine_document(doc);
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   pdf::Document same = m10set_newtoc::set_newtoc(std::move(doc), 1.0, 1.0);
-  EXPECT_EQ(testsupport::lines(testing::internal::GetCapturedStdout()),
+  EXPECT_EQ(testsupport::lines(testsupport::captured_out()),
             (std::vector<std::string>{kFontsLine, kPointsLine, kSizesLine, kEntriesLine}));
   EXPECT_EQ(pdf::engine_document(same), before);  // the document given, not a copy
 
@@ -146,9 +147,9 @@ TEST(SetNewtoc, WritesDestinationsAndStylesOnce) {
   EXPECT_EQ(xyz(items[4]), (std::vector<std::string>{"/XYZ", "0", "595", "1.00046"}));
   for (const auto& item : items) EXPECT_EQ(objects[item.object].find("/F "), std::string::npos);
 
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   pdf::Document bare = m10set_newtoc::set_newtoc(pdf::build::make(pdf::build::pages(1)), 1.0, 1.0);
-  EXPECT_EQ(testsupport::lines(testing::internal::GetCapturedStdout()).size(), 4u);
+  EXPECT_EQ(testsupport::lines(testsupport::captured_out()).size(), 4u);
   EXPECT_TRUE(toc::get_toc(bare).empty());
 }
 

@@ -8,6 +8,7 @@
 #include "outline/toc.hpp"
 #include "pdf/testkit/builder.hpp"
 #include "tests/outline/outline_fixtures.hpp"
+#include "tests/support/console_capture.hpp"
 #include "tests/support/support.hpp"
 
 namespace {
@@ -27,9 +28,9 @@ pdf::build::Layout with_outline(int pages, std::vector<pdf::build::OutlineItem> 
 }
 
 std::vector<std::string> captured_lines(const std::function<void()>& body) {
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   body();
-  return testsupport::lines(testing::internal::GetCapturedStdout());
+  return testsupport::lines(testsupport::captured_out());
 }
 
 TEST(GetEachPdfToc, CollectsOutlinesByFirstPageAndTitleCell) {

@@ -6,6 +6,7 @@
 #include "outline/toc.hpp"
 #include "pdf/testkit/builder.hpp"
 #include "tests/outline/outline_fixtures.hpp"
+#include "tests/support/console_capture.hpp"
 #include "tests/support/support.hpp"
 
 namespace {
@@ -75,9 +76,9 @@ TEST(GetFonts, ColoursFileBookmarksByTitle) {
   pdf::Document doc = with_toc(3, {entry(1, "打_契約書.pdf_3", 1), entry(1, "図面.pdf", 2), entry(1, "UPPER.PDF", 2),
                                    entry(1, "打_資料", 2), entry(1, "資料", 1), entry(2, "source .pdf bookmark", 1),
                                    entry(1, "図面.pdf", 2), entry(1, "図面.pdf", 3)});
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   const outline::Bfonts fonts = m13get_fonts::get_fonts(doc);
-  EXPECT_EQ(testsupport::lines(testing::internal::GetCapturedStdout()),
+  EXPECT_EQ(testsupport::lines(testsupport::captured_out()),
             (std::vector<std::string>{"\u3000しおり名とページ番号をキーとしたスタイル情報を辞書形式で作成しています。"}));
   const outline::Color red{0.7, 0, 0}, blue{0, 0, 0.7}, black{0, 0, 0};
   EXPECT_EQ(fonts, (outline::Bfonts{{{"打_契約書.pdf_3", 1}, {red, false, false}},
@@ -88,9 +89,9 @@ TEST(GetFonts, ColoursFileBookmarksByTitle) {
                                     {{"資料", 1}, {black, false, false}},
                                     {{"source .pdf bookmark", 1}, {blue, false, false}}}));
 
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   EXPECT_TRUE(m13get_fonts::get_fonts(pdf::build::make(pdf::build::pages(1))).empty());
-  EXPECT_EQ(testsupport::lines(testing::internal::GetCapturedStdout()).size(), 1u);
+  EXPECT_EQ(testsupport::lines(testsupport::captured_out()).size(), 1u);
 }
 
 }  // namespace

@@ -12,12 +12,12 @@
 
 #include "driver/Tolvaro.hpp"
 #include "outline/toc.hpp"
-#include "outline/toc.hpp"
 #include "pdf/append.hpp"
 #include "pdf/document.hpp"
 #include "platform/fs.hpp"
 #include "platform/paths.hpp"
 #include "tests/robust/damaged.hpp"
+#include "tests/support/run_support.hpp"
 #include "tests/support/support.hpp"
 
 namespace {
@@ -120,11 +120,10 @@ Outcome run_over(const TempDir& dir, const std::function<void()>& on_message = {
     if (on_message) on_message();
     return answer(text);
   };
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  o.status = driver::run_reporting_errors(dialogs);
-  o.out = testsupport::lines(testing::internal::GetCapturedStdout());
-  o.err = testing::internal::GetCapturedStderr();
+  testsupport::RunOutcome run = testsupport::run_captured(dialogs);
+  o.status = run.status;
+  o.out = std::move(run.out);
+  o.err = std::move(run.err);
   return o;
 }
 

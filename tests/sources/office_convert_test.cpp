@@ -11,6 +11,7 @@
 #include "pdf/document.hpp"
 #include "platform/office/automation.hpp"
 #include "sources/m40office2pdf.hpp"
+#include "tests/support/console_capture.hpp"
 #include "tests/support/support.hpp"
 
 namespace {
@@ -22,9 +23,9 @@ namespace fs = std::filesystem;
 const std::string data_dir = TOLVARO_SOURCES_TEST_DATA;
 
 std::vector<std::string> converted(const std::string& path) {
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   convert_to_pdf(path);
-  return testsupport::lines(testing::internal::GetCapturedStdout());
+  return testsupport::lines(testsupport::captured_out());
 }
 
 int pages_of(const std::string& path) { return pdf::Document::open(path).page_count(); }
@@ -182,9 +183,9 @@ TEST_F(OfficeConversion, RunWithConversionMergesOfficeFilesAndPdfsAndRemovesTheC
   const std::string output = dir / "out/result.pdf";
 
   std::vector<std::string> shown;
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   const int status = driver::run(testsupport::scripted_dialogs({dir / "in", output, false, true, 1.0, 1.0}, {}, &shown));
-  const std::vector<std::string> out = testsupport::lines(testing::internal::GetCapturedStdout());
+  const std::vector<std::string> out = testsupport::lines(testsupport::captured_out());
   EXPECT_EQ(status, 0);
   const std::string temp = dir / "out/temp_folder";
   EXPECT_EQ(shown, (std::vector<std::string>{temp + "を削除しますよ。\n本当にいいですか。"}));

@@ -8,6 +8,7 @@
 #include "platform/walk.hpp"
 #include "sources/m43infolder_w_e2pdf.hpp"
 #include "sources/m44temp_convert.hpp"
+#include "tests/support/console_capture.hpp"
 #include "tests/support/support.hpp"
 
 namespace {
@@ -38,15 +39,15 @@ struct Copied {
 };
 
 Copied copy(const std::string& in, const std::string& output, Window& window) {
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   Copied c;
   try {
     c.result = copy_all_folders_to_temp(in, output, window.fn());
   } catch (...) {
-    testing::internal::GetCapturedStdout();
+    testsupport::captured_out();
     throw;
   }
-  c.out = testsupport::lines(testing::internal::GetCapturedStdout());
+  c.out = testsupport::lines(testsupport::captured_out());
   return c;
 }
 
@@ -108,14 +109,14 @@ TEST(WorkingCopy, ExistingCopyIsReplacedOnContinueAndKeptOnQuit) {
 
   Window quit{Answer::Quit};
   const std::string before = testsupport::tree_fingerprint(temp);
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   try {
     copy_all_folders_to_temp(dir / "in", dir / "out/x.pdf", quit.fn());
     ADD_FAILURE() << "no quit";
   } catch (const driver::QuitRun& q) {
     EXPECT_EQ(q.exit_status(), 1);
   }
-  EXPECT_EQ(testsupport::lines(testing::internal::GetCapturedStdout()),
+  EXPECT_EQ(testsupport::lines(testsupport::captured_out()),
             (std::vector<std::string>{"フォルダのパス: " + (dir / "out")}));
   EXPECT_EQ(quit.shown, (std::vector<std::string>{question}));
   EXPECT_EQ(testsupport::tree_fingerprint(temp), before);
@@ -194,18 +195,18 @@ TEST(ConversionWalk, EveryFileOnceWithALineAndAOneSecondPause) {
   TempDir dir;
   testsupport::write_pdf(dir / "w/one.pdf", 1);
   testsupport::write_file(dir / "w/sub/notes.txt", "n");
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   const auto start = std::chrono::steady_clock::now();
   m43infolder_w_e2pdf::convert_all_files_to_pdf(dir / "w");
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(testsupport::lines(testing::internal::GetCapturedStdout()),
+  EXPECT_EQ(testsupport::lines(testsupport::captured_out()),
             (std::vector<std::string>{"変換対象: " + (dir / "w/one.pdf"), unsupported,
                                       "変換対象: " + (dir / "w/sub/notes.txt"), unsupported}));
   EXPECT_GE(seconds, 2.0);
 
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   m43infolder_w_e2pdf::convert_all_files_to_pdf(dir / "missing");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testsupport::captured_out(), "");
 }
 
 }  // namespace

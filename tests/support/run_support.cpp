@@ -1,21 +1,19 @@
 #include "tests/support/run_support.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 
 #include "driver/Tolvaro.hpp"
+#include "tests/support/console_capture.hpp"
 #include "tests/support/support.hpp"
 
 namespace testsupport {
 
 RunOutcome run_captured(const driver::Dialogs& dialogs) {
   RunOutcome outcome;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
+  const ConsoleCapture console;
   outcome.status = driver::run_reporting_errors(dialogs);
-  outcome.out = lines(testing::internal::GetCapturedStdout());
-  outcome.err = testing::internal::GetCapturedStderr();
+  outcome.out = lines(console.out());
+  outcome.err = console.err();
   return outcome;
 }
 

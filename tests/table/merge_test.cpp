@@ -6,6 +6,7 @@
 #include "table/m01make_treedata.hpp"
 #include "table/m02merge_from_treedata.hpp"
 #include "table/m04file_name_replace.hpp"
+#include "tests/support/console_capture.hpp"
 #include "tests/support/support.hpp"
 
 namespace {
@@ -17,11 +18,11 @@ namespace fs = std::filesystem;
 pdf::build::Layout marked(int count, double width) { return pdf::build::pages(count, width, 700); }
 
 pdf::Document merge_folder(const std::string& folder, std::vector<std::string>* out_lines = nullptr) {
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   auto [df, max_levels] = m01make_treedata::main(folder);
   df = m04file_name_replace::modify_pdf_names_in_all_columns(df);
   pdf::Document merged = m02merge_from_treedata::merge_pdfs_from_df(df);
-  const auto lines = testsupport::lines(testing::internal::GetCapturedStdout());
+  const auto lines = testsupport::lines(testsupport::captured_out());
   if (out_lines != nullptr) *out_lines = lines;
   return merged;
 }
@@ -59,15 +60,15 @@ TEST(Merge, BadRowsAreReportedAndSkipped) {
   testsupport::write_pdf(in + "/d.pdf", marked(2, 404));
   testsupport::write_pdf(in + "/e.pdf", marked(1, 405));
 
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   auto [df, max_levels] = m01make_treedata::main(in);
   df = m04file_name_replace::modify_pdf_names_in_all_columns(df);
-  testing::internal::GetCapturedStdout();
+  testsupport::captured_out();
   fs::remove(in + "/e.pdf");  // gone between the walk and the merge
 
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   pdf::Document merged = m02merge_from_treedata::merge_pdfs_from_df(df);
-  const auto lines = testsupport::lines(testing::internal::GetCapturedStdout());
+  const auto lines = testsupport::lines(testsupport::captured_out());
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1], "⚠️ スキップ: " + in + "/b.pdf（存在しない・PDFでない・空ファイル）");
   EXPECT_EQ(lines[2].rfind("⚠️ エラー: " + in + "/c.pdf の読み込みに失敗しました → ", 0), 0u) << lines[2];

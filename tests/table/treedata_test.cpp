@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "table/m01make_treedata.hpp"
+#include "tests/support/console_capture.hpp"
 #include "tests/support/support.hpp"
 
 namespace {
@@ -32,9 +33,9 @@ TEST(TreeData, RowsFollowTheSortedWalk) {
   fs::create_directories(dir / "in/Z");
   const std::string in = dir / "in";
 
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   auto [df, max_levels] = m01make_treedata::main(in);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testsupport::captured_out(), "");
 
   EXPECT_EQ(df.columns, (std::vector<std::string>{"Page Count", "Full Path", "sortpath", "Level 1", "Level 2"}));
   EXPECT_EQ(max_levels, 2);
@@ -80,9 +81,9 @@ TEST(TreeData, BadPdfsKeepTheirRowsWithAConsoleLine) {
   testsupport::write_file(dir / "in/junk.pdf", "%PDF-1.7 nothing else of a PDF here");
   fs::create_directories(dir / "in/sub/x.pdf");
   const std::string in = dir / "in";
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   auto [df, max_levels] = m01make_treedata::main(in);
-  const auto out = testsupport::lines(testing::internal::GetCapturedStdout());
+  const auto out = testsupport::lines(testsupport::captured_out());
   ASSERT_EQ(df.rows.size(), 3u);
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[0], "Error opening " + in + "/empty.pdf: cannot open empty document");
@@ -97,9 +98,9 @@ TEST(TreeData, BadPdfsKeepTheirRowsWithAConsoleLine) {
 TEST(TreeData, PasswordProtectedPdfCountsNoPages) {
   TempDir dir;
   testsupport::write_locked_pdf(dir / "in/locked.pdf", 3);
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   auto [df, max_levels] = m01make_treedata::main(dir / "in");
-  EXPECT_EQ(testsupport::lines(testing::internal::GetCapturedStdout()),
+  EXPECT_EQ(testsupport::lines(testsupport::captured_out()),
             (std::vector<std::string>{"Error opening " + (dir / "in/locked.pdf") +
                                       ": cannot copy pages of a password-protected document"}));
   EXPECT_EQ(df.at(0, "Page Count"), Cell{std::int64_t{0}});
@@ -127,9 +128,9 @@ TEST(TreeData, UnenterableFolderKeepsItsSubFoldersAndPdfRows) {
   for (const char* shut : {"in/a", "in/b"}) {
     fs::permissions(dir / shut, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   }
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   auto [df, max_levels] = m01make_treedata::main(dir / "in");
-  const auto out = testsupport::lines(testing::internal::GetCapturedStdout());
+  const auto out = testsupport::lines(testsupport::captured_out());
   EXPECT_EQ(column_texts(df, "Full Path"), (std::vector<std::string>{dir / "in/b/2.pdf", dir / "in/c/3.pdf"}));
   ASSERT_EQ(df.rows.size(), 2u);
   EXPECT_EQ(df.at(0, "Page Count"), Cell{std::int64_t{0}});
