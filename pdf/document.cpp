@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "pdf/context.hpp"
 #include "pdf/page_walk.hpp"
+#include "platform/atomic_file.hpp"
 
 namespace pdf {
 
@@ -58,6 +60,35 @@ int normal_rotation(int rotation) {
   if (rotation < 0) rotation += 360;
   return (rotation + 45) / 90 % 4 * 90;
 }
+
+// Writes `doc` with the default options to `out`, closes `out` and drops it, also
+// when writing fails. Raises.
+void write_and_drop(fz_context* ctx, pdf_document* doc, fz_output* out) {
+  fz_try(ctx) {
+    pdf_write_document(ctx, doc, out, &pdf_default_write_options);
+    fz_close_output(ctx, out);
+  }
+  fz_always(ctx) { fz_drop_output(ctx, out); }
+  fz_catch(ctx) { fz_rethrow(ctx); }
+}
+
+// The engine's output onto a file being saved. The writer asks where it stands to
+// record object offsets, so the bytes passed on are counted.
+struct FileSink {
+  platform::AtomicFile* file;
+  int64_t written;
+};
+
+constexpr int kFileBuffer = 64 * 1024;
+
+void write_to_file(fz_context* ctx, void* state, const void* data, size_t n) {
+  auto* sink = static_cast<FileSink*>(state);
+  const int error = sink->file->write(data, n);
+  if (error != 0) fz_throw(ctx, FZ_ERROR_GENERIC, "cannot write '%s': %s", sink->file->target().c_str(), strerror(error));
+  sink->written += static_cast<int64_t>(n);
+}
+
+int64_t written_to_file(fz_context*, void* state) { return static_cast<FileSink*>(state)->written; }
 
 }  // namespace
 
@@ -176,29 +207,28 @@ std::vector<PageShape> Document::page_shapes() const {
 }
 
 void Document::save(const std::string& path) {
-  pdf_document* doc = raw();
-  if (page_count() == 0) throw Error("cannot save with zero pages");
-  const char* filename = path.c_str();
-  guard([&](fz_context* ctx) { pdf_save_document(ctx, doc, filename, &pdf_default_write_options); });
+  pdf_document* doc = savable();
+  platform::AtomicFile file(path);
+  FileSink sink{&file, 0};
+  guard([&](fz_context* ctx) {
+    fz_output* out = fz_new_output(ctx, kFileBuffer, &sink, write_to_file, nullptr, nullptr);
+    out->tell = written_to_file;
+    write_and_drop(ctx, doc, out);
+  });
+  file.commit();
 }
 
 std::string Document::save_to_memory() {
-  pdf_document* doc = raw();
-  if (page_count() == 0) throw Error("cannot save with zero pages");
+  pdf_document* doc = savable();
   fz_buffer* buffer = nullptr;
   unsigned char* data = nullptr;
   size_t size = 0;
   guard([&](fz_context* ctx) {
-    fz_output* out = nullptr;
-    fz_var(out);
+    buffer = fz_new_buffer(ctx, 8192);
     fz_try(ctx) {
-      buffer = fz_new_buffer(ctx, 8192);
-      out = fz_new_output_with_buffer(ctx, buffer);
-      pdf_write_document(ctx, doc, out, &pdf_default_write_options);
-      fz_close_output(ctx, out);
+      write_and_drop(ctx, doc, fz_new_output_with_buffer(ctx, buffer));
       size = fz_buffer_storage(ctx, buffer, &data);
     }
-    fz_always(ctx) { fz_drop_output(ctx, out); }
     fz_catch(ctx) {
       fz_drop_buffer(ctx, buffer);
       buffer = nullptr;
@@ -208,6 +238,12 @@ std::string Document::save_to_memory() {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   fz_drop_buffer(context(), buffer);
   return bytes;
+}
+
+pdf_document* Document::savable() const {
+  pdf_document* doc = raw();
+  if (page_count() == 0) throw Error("cannot save with zero pages");
+  return doc;
 }
 
 }  // namespace pdf

@@ -66,8 +66,13 @@ class Document {
   // page tree (a lookup per page costs a walk of its own). Throws pdf::Error.
   std::vector<PageShape> page_shapes() const;
 
-  // Writes the document to `path` with the engine's default options. Throws
-  // pdf::Error("cannot save with zero pages") for a document without pages.
+  // Writes the document to `path` with the engine's default options: to a new file
+  // in the same folder, flushed to disk and renamed over `path` once complete, so a
+  // failed save leaves an earlier file at `path` as it was. Throws
+  // pdf::Error("cannot save with zero pages") for a document without pages,
+  // pdf::Error when writing fails (the system's text) and
+  // std::filesystem::filesystem_error when `path` is a folder or the file cannot be
+  // made or put in place.
   void save(const std::string& path);
 
   // Writes the document into memory with default options; same refusal as save().
@@ -84,6 +89,8 @@ class Document {
   pdf_document* raw() const;
 
   explicit Document(pdf_document* doc) : doc_(doc) {}
+  // The open document when it has pages; throws the zero-pages refusal otherwise.
+  pdf_document* savable() const;
   pdf_document* doc_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "driver/Tolvaro.hpp"
@@ -108,6 +109,48 @@ TEST(Run, TemporaryPdfPathCutsTheLastFourCharacters) {
   EXPECT_EQ(driver::temp_pdf_path("D:/work/report.x"), "D:/work/repotemp.PDF");
   // Characters, not bytes, are cut.
   EXPECT_EQ(driver::temp_pdf_path("D:/work/報告書類ファイル"), "D:/work/報告書類temp.PDF");
+}
+
+// An existing folder at the output path or at the temporary PDF's path is refused
+// with the error report, and stays.
+TEST(Run, AFolderInPlaceOfAFileIsRefusedAndKept) {
+  for (const std::string folder : {"r.pdf", "rtemp.PDF"}) {
+    TempDir dir;
+    testsupport::write_pdf(dir / "in/a.pdf", 1);
+    fs::create_directories(dir / ("out/" + folder));
+    const testsupport::RunOutcome o = run_with({dir / "in", dir / "out/r.pdf", false, false, 1.0, 1.0});
+    EXPECT_EQ(o.status, 1) << folder;
+    EXPECT_NE(o.err.find("Is a directory"), std::string::npos) << o.err;
+    EXPECT_TRUE(fs::is_directory(dir / ("out/" + folder))) << folder;
+    EXPECT_EQ(testsupport::entry_names(dir / "out").size(), folder == "r.pdf" ? 2u : 1u) << folder;
+  }
+}
+
+// A disk that fills during the final save: the earlier output stays byte for byte,
+// and the run ends with the error report and status 1.
+TEST(RunDeathTest, AFailedFinalSaveKeepsTheEarlierOutput) {
+  TempDir dir;
+  for (const std::string name : {"01-a/x.pdf", "01-a/y.pdf", "02-b/z.pdf", "03-c/w.pdf"}) {
+    testsupport::write_pdf(dir / ("in/" + name), 2);
+  }
+  // A complete run elsewhere tells how large the final file is; the temporary PDF,
+  // still without destinations and colours, is smaller.
+  fs::create_directories(dir / "whole");
+  ASSERT_EQ(run_with({dir / "in", dir / "whole/r.pdf", false, false, 1.0, 1.0}).status, 0);
+  const auto final_size = fs::file_size(dir / "whole/r.pdf");
+
+  const std::string output = dir / "out/r.pdf";
+  testsupport::write_file(output, "earlier output");
+  const driver::Dialogs dialogs = testsupport::scripted_dialogs({dir / "in", output, false, false, 1.0, 1.0});
+  EXPECT_EXIT(
+      {
+        testsupport::limit_file_size(final_size - 1);
+        std::_Exit(driver::run_reporting_errors(dialogs));
+      },
+      testing::ExitedWithCode(1), "File too large");
+  EXPECT_EQ(testsupport::read_file(output), "earlier output");
+  // The failed run cleans nothing up: the temporary PDF stays, and nothing else.
+  EXPECT_EQ(testsupport::entry_names(dir / "out"), (std::vector<std::string>{"r.pdf", "rtemp.PDF"}));
 }
 
 }  // namespace

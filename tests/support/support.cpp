@@ -1,9 +1,11 @@
 #include "tests/support/support.hpp"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +103,13 @@ driver::Dialogs scripted_dialogs(const driver::RunSettings& settings, std::vecto
   return dialogs;
 }
 
+std::vector<std::string> entry_names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::string tree_fingerprint(const std::string& root) {
   std::vector<std::string> entries;
   std::error_code ec;
@@ -125,6 +134,12 @@ std::string tree_fingerprint(const std::string& root) {
   std::string out;
   for (const std::string& entry : entries) out += entry + "\n";
   return out;
+}
+
+void limit_file_size(std::uint64_t bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit(RLIMIT_FSIZE) failed");
 }
 
 int run_command(const std::string& command, std::string* output) {

@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the tests: temporary folders, files, captured console lines,
 // scripted dialogs and a fingerprint of a folder tree.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,17 @@ driver::Dialogs scripted_dialogs(const driver::RunSettings& settings,
                                  std::vector<driver::Answer> answers = {},
                                  std::vector<std::string>* shown = nullptr);
 
+// The names of the entries of `folder`, sorted.
+std::vector<std::string> entry_names(const std::string& folder);
+
 // Every path below `root` with its type, size, mode, modification time and content
 // hash, one line each, sorted: equal fingerprints mean an unchanged tree.
 std::string tree_fingerprint(const std::string& root);
+
+// Lets this process write no file beyond `bytes`, and makes such a write fail with
+// EFBIG (as a full disk fails it) instead of ending the process. For a child
+// process only, such as the statement of a death test.
+void limit_file_size(std::uint64_t bytes);
 
 // Runs `command` through the shell; returns its exit status, and its standard
 // output in `output` when given.
