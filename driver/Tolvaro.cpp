@@ -109,9 +109,9 @@ int run_steps(const Dialogs& dialogs) {
 }  // namespace
 
 std::string temp_pdf_path(const std::string& output_file_path) {
-  std::u32string text = platform::to_code_points(output_file_path);
-  text.resize(text.size() >= 4 ? text.size() - 4 : 0);
-  return platform::to_utf8(text) + "temp.PDF";
+  // Cut on the bytes as they are: decoding and encoding again would turn a name
+  // that is not UTF-8 into another name, and the run would write elsewhere.
+  return platform::drop_last_characters(output_file_path, 4) + "temp.PDF";
 }
 
 int run(const Dialogs& dialogs) {

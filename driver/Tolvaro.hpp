@@ -12,7 +12,7 @@ namespace driver {
 int run(const Dialogs& dialogs);
 
 // The temporary PDF's path: `output_file_path` without its last four characters
-// (whatever they are), then "temp.PDF".
+// (whatever they are; bytes where the text is not UTF-8), then "temp.PDF".
 std::string temp_pdf_path(const std::string& output_file_path);
 
 // run() with every error that escapes it written to standard error as the error

@@ -36,6 +36,27 @@ std::string to_utf8(std::u32string_view code_points) {
   return out;
 }
 
+std::string drop_last_characters(std::string_view text, std::size_t count) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  std::size_t end = text.size();
+  for (; count > 0 && end > 0; --count) {
+    std::size_t start = end - 1;
+    // A sequence is at most four bytes: its lead byte and up to three after it.
+    for (std::size_t lead = end - 1; lead + 4 >= end; --lead) {
+      if (!U8_IS_TRAIL(bytes[lead])) {
+        int32_t at = static_cast<int32_t>(lead);
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, static_cast<int32_t>(end), c);
+        if (c >= 0 && static_cast<std::size_t>(at) == end) start = lead;
+        break;
+      }
+      if (lead == 0) break;
+    }
+    end = start;
+  }
+  return std::string(text.substr(0, end));
+}
+
 std::u16string to_utf16(std::string_view text) {
   std::u16string out;
   for (char32_t c : to_code_points(text)) {

@@ -12,6 +12,11 @@ std::u32string to_code_points(std::string_view text);
 // `code_points` encoded as UTF-8.
 std::string to_utf8(std::u32string_view code_points);
 
+// `text` without its last `count` characters, its other bytes as they were. A
+// character is a well-formed UTF-8 sequence; each byte of an ill-formed one counts
+// as one, so a name that is not UTF-8 is cut by bytes. "" when fewer are there.
+std::string drop_last_characters(std::string_view text, std::size_t count);
+
 // `text` as UTF-16 code units (characters beyond U+FFFF as surrogate pairs).
 std::u16string to_utf16(std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "driver/Tolvaro.hpp"
 #include "outline/toc.hpp"
@@ -109,6 +110,42 @@ TEST(Run, TemporaryPdfPathCutsTheLastFourCharacters) {
   EXPECT_EQ(driver::temp_pdf_path("D:/work/report.x"), "D:/work/repotemp.PDF");
   // Characters, not bytes, are cut.
   EXPECT_EQ(driver::temp_pdf_path("D:/work/報告書類ファイル"), "D:/work/報告書類temp.PDF");
+}
+
+// Text that is not UTF-8 keeps its bytes; where it is ill-formed, bytes are cut.
+TEST(Run, TemporaryPdfPathKeepsBytesThatAreNotUtf8) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/w/out\xff/r.pdf", "/w/out\xff/rtemp.PDF"},
+      {"/w/r\xfe\xfd\xfc\xfb", "/w/rtemp.PDF"},
+      {"/w/x\xff報告\xfe", "/w/xtemp.PDF"},
+      // A sequence cut short is two bytes; a trail byte after a whole one is one.
+      {"/w/ab\xe5\xa0", "/w/temp.PDF"},
+      {"/w/a\xe5\xa0\xa0\xa0", "/wtemp.PDF"},
+      {"\xff", "temp.PDF"},
+  };
+  for (const auto& [path, temp] : cases) EXPECT_EQ(driver::temp_pdf_path(path), temp) << path;
+}
+
+// The output folder's name is not UTF-8 and a folder beside it has the name that
+// decoding gives: the run writes and removes in its own folder only, the working
+// copy's included.
+TEST(Run, OutputFolderNameThatIsNotUtf8) {
+  for (const bool conversion : {false, true}) {
+    TempDir dir;
+    testsupport::write_pdf(dir / "in/a.pdf", 1);
+    const std::string out = dir / "out\xff";
+    const std::string look_alike = dir / "out\xEF\xBF\xBD";
+    fs::create_directories(out);
+    testsupport::write_file(look_alike + "/rtemp.PDF", "not the run's");
+    testsupport::write_file(look_alike + "/temp_folder/kept.txt", "not the run's");
+    const std::string before = testsupport::tree_fingerprint(look_alike);
+
+    const testsupport::RunOutcome o = run_with({dir / "in", out + "/r.pdf", false, conversion, 1.0, 1.0});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(testsupport::entry_names(out), (std::vector<std::string>{"r.pdf"})) << conversion;
+    EXPECT_EQ(pdf::Document::open(out + "/r.pdf").page_count(), 1);
+    EXPECT_EQ(testsupport::tree_fingerprint(look_alike), before) << conversion;
+  }
 }
 
 // An existing folder at the output path or at the temporary PDF's path is refused
