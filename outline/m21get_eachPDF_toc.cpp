@@ -1,6 +1,5 @@
 #include "outline/m21get_eachPDF_toc.hpp"
 
-#include <algorithm>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -11,25 +10,17 @@
 #include "pdf/document.hpp"
 #include "platform/console.hpp"
 #include "platform/fs.hpp"
+#include "platform/paths.hpp"
 
 namespace m21get_eachPDF_toc {
 
 namespace {
-
 
 std::string trimmed(const std::string& text) {
   const char* space = " \t\n\r\f\v";
   const std::size_t begin = text.find_first_not_of(space);
   if (begin == std::string::npos) return "";
   return text.substr(begin, text.find_last_not_of(space) - begin + 1);
-}
-
-bool ends_with_pdf(const std::string& text) {
-  if (text.size() < 4) return false;
-  std::string tail = text.substr(text.size() - 4);
-  std::transform(tail.begin(), tail.end(), tail.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-  return tail == ".pdf";
 }
 
 }  // namespace
@@ -58,7 +49,7 @@ outline::TocDict get_each_pdf_toc(const table::TreeData& df) {
     std::string pdf_title;
     for (auto column = level_columns.rbegin(); column != level_columns.rend(); ++column) {
       const std::string* text = *column ? table::text_of(row[**column]) : nullptr;
-      if (text != nullptr && ends_with_pdf(*text)) {
+      if (text != nullptr && platform::ends_with_any_case(*text, ".pdf")) {
         pdf_title = *text;
         break;
       }

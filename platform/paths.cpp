@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/ascii.hpp"
+
 namespace platform {
 
 namespace {
@@ -85,9 +87,7 @@ bool ends_with_any_case(const std::string& text, const std::string& lower_suffix
   if (text.size() < lower_suffix.size()) return false;
   const std::size_t start = text.size() - lower_suffix.size();
   for (std::size_t i = 0; i < lower_suffix.size(); ++i) {
-    char c = text[start + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower_suffix[i]) return false;
+    if (ascii_lower(text[start + i]) != lower_suffix[i]) return false;
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include "outline/toc.hpp"
 #include "pdf/append.hpp"
 #include "pdf/document.hpp"
+#include "platform/ascii.hpp"
 #include "platform/console.hpp"
 #include "platform/fs.hpp"
 #include "platform/office/automation.hpp"
@@ -29,13 +30,6 @@ std::string extension_of(const std::string& path) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot < first) return "";
   return name.substr(dot);
-}
-
-std::string ascii_lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
 }
 
 // The folder of this run that holds the workbook pieces: private to the user, so
@@ -118,7 +112,7 @@ void convert_to_pdf(const std::string& input_path) {
   const std::string filename = input_path.substr(0, input_path.size() - ext_as_given.size());
   const std::string output_path = filename + ".pdf";
   try {
-    const std::string ext = ascii_lower(ext_as_given);
+    const std::string ext = platform::ascii_lower(ext_as_given);
     if (ext == ".doc" || ext == ".docx") {
       convert_word_to_pdf(input_path, output_path);
     } else if (ext == ".xls" || ext == ".xlsx") {
