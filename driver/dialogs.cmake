@@ -1,8 +1,15 @@
 # The two Tk dialogs with their small Tk layer, and the program itself.
 pkg_check_modules(TK REQUIRED IMPORTED_TARGET tk)
 
-file(GLOB tolvaro_tk_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tk/*.cpp)
-add_library(tolvaro_dialogs STATIC m05select_folder.cpp m06finish_message.cpp ${tolvaro_tk_sources})
+add_library(tolvaro_dialogs STATIC
+  m05select_folder.cpp
+  m06finish_message.cpp
+  tk/root.cpp
+  tk/widgets.cpp
+  tk/tcl_text.cpp
+  tk/icon.cpp
+  tk/ico.cpp
+)
 target_include_directories(tolvaro_dialogs PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tolvaro_dialogs PUBLIC tolvaro_dialog_seam tolvaro_platform PRIVATE PkgConfig::TK)
 
