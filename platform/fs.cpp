@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -30,6 +31,30 @@ bool is_regular_file(const std::string& path) {
 bool is_directory(const std::string& path) {
   std::error_code ec;
   return fs::is_directory(fs::path(path), ec);
+}
+
+namespace {
+
+// The components of `path` made absolute, its links resolved as far as it exists.
+std::vector<fs::path> real_components(const std::string& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(fs::path(path), ec);
+  fs::path real = fs::weakly_canonical(absolute, ec);
+  if (ec) real = absolute.lexically_normal();
+  std::vector<fs::path> parts;
+  for (const fs::path& part : real) {
+    if (!part.empty()) parts.push_back(part);
+  }
+  return parts;
+}
+
+}  // namespace
+
+bool same_or_nested(const std::string& a, const std::string& b) {
+  const std::vector<fs::path> x = real_components(a);
+  const std::vector<fs::path> y = real_components(b);
+  const std::size_t shared = std::min(x.size(), y.size());
+  return std::equal(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(shared), y.begin());
 }
 
 std::uint64_t file_size(const std::string& path) {

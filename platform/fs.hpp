@@ -16,6 +16,11 @@ bool is_regular_file(const std::string& path);
 // True when `path` is a folder (following symbolic links).
 bool is_directory(const std::string& path);
 
+// True when `a` and `b` are the same folder or one lies inside the other, compared
+// component by component on their real paths: absolute, with the links resolved as
+// far as the paths exist.
+bool same_or_nested(const std::string& a, const std::string& b);
+
 // Size in bytes of the file at `path`; 0 when it cannot be read.
 std::uint64_t file_size(const std::string& path);
 

@@ -1,6 +1,7 @@
 #include "sources/m44temp_convert.hpp"
 
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -60,6 +61,12 @@ std::string copy_all_folders_to_temp(const std::string& folder_path, const std::
   const std::string output_folder = normal_form(platform::parent_path(file_path));
   platform::print_line("フォルダのパス: " + output_folder);
   const std::string temp_folder_path = platform::join(output_folder, "temp_folder");
+  // A copy at the input folder or around it would be deleted, input and all, on
+  // "続ける"; a copy inside it would be walked while it is being made.
+  if (platform::same_or_nested(folder_path, temp_folder_path)) {
+    throw std::runtime_error("暫定フォルダ" + temp_folder_path + "が入力フォルダ" + folder_path +
+                             "と重なるため、処理を中断します。出力ファイルの保存先を変えてください。");
+  }
 
   if (platform::entry_exists(temp_folder_path)) {
     const sources::Answer answer =
@@ -73,29 +80,12 @@ std::string copy_all_folders_to_temp(const std::string& folder_path, const std::
   }
   platform::make_dirs(temp_folder_path);
 
-  // With the output file below the input folder the copy lies in the tree being
-  // walked. Walking the copy writes the copy's own mirror inside it; entering that
-  // mirror would copy the copy again, one level deeper each time, without end.
-  std::string copy_mirror;
-  platform::walk(folder_path, [&](const std::string& root, std::vector<std::string>& dirs,
-                                  std::vector<std::string>& files) {
-    const bool is_top = root == folder_path;
+  platform::walk(folder_path, [&](const std::string& root, std::vector<std::string>&, std::vector<std::string>& files) {
     const std::string target_dir =
-        is_top ? temp_folder_path : platform::join(temp_folder_path, relative_below(root, folder_path));
+        root == folder_path ? temp_folder_path : platform::join(temp_folder_path, relative_below(root, folder_path));
     platform::make_dirs(target_dir);
-    if (copy_mirror.empty() && platform::same_entry(root, temp_folder_path)) copy_mirror = target_dir;
     for (const std::string& name : files) {
       platform::copy_file_with_times(platform::join(root, name), platform::join(target_dir, name));
-    }
-    if (copy_mirror.empty()) return;
-    for (auto it = dirs.begin(); it != dirs.end();) {
-      const std::string sub = platform::join(root, *it);
-      if (platform::same_entry(sub, copy_mirror)) {
-        platform::print_line("⚠️ 出力先が入力フォルダの中にあるため、" + sub + " の中はコピーしません。");
-        it = dirs.erase(it);
-      } else {
-        ++it;
-      }
     }
   });
 

@@ -148,6 +148,23 @@ TEST(Run, OutputFolderNameThatIsNotUtf8) {
   }
 }
 
+// The input folder is named "temp_folder" and the output file is beside it: the
+// working copy would be the input itself. The run ends before the overwrite
+// question, and the input stays whole whatever the answers would be.
+TEST(Run, AWorkingCopyAtTheInputFolderEndsTheRunBeforeTheQuestion) {
+  TempDir dir;
+  testsupport::write_pdf(dir / "temp_folder/a.pdf", 1);
+  const std::string before = testsupport::tree_fingerprint(dir.path());
+  std::vector<std::string> shown;
+  const testsupport::RunOutcome o = testsupport::run_captured(testsupport::scripted_dialogs(
+      {dir / "temp_folder", dir / "r.pdf", false, true, 1.0, 1.0}, {driver::Answer::Continue}, &shown));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(o.err, "エラー: 処理を続けられませんでした: 暫定フォルダ" + (dir / "temp_folder") + "が入力フォルダ" +
+                       (dir / "temp_folder") + "と重なるため、処理を中断します。出力ファイルの保存先を変えてください。\n");
+  EXPECT_EQ(testsupport::tree_fingerprint(dir.path()), before);
+}
+
 // An existing folder at the output path or at the temporary PDF's path is refused
 // with the error report, and stays.
 TEST(Run, AFolderInPlaceOfAFileIsRefusedAndKept) {

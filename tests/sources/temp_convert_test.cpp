@@ -140,55 +140,41 @@ TEST(WorkingCopy, ExistingCopyIsReplacedOnContinueAndKeptOnQuit) {
   EXPECT_EQ(testsupport::read_file(temp), "a file");
 }
 
-// The top-level sub-folder names of `folder` in listing order.
-std::vector<std::string> listing_of(const std::string& folder) {
-  std::vector<std::string> order;
-  platform::walk(folder, [&](const std::string& root, std::vector<std::string>& dirs, std::vector<std::string>&) {
-    if (root == folder) order = dirs;
-    dirs.clear();
-  });
-  return order;
-}
+// A copy at the input folder, inside it or around it is refused before the
+// question, with nothing deleted, made or copied; a name that only starts like the
+// input folder's is no overlap.
+TEST(WorkingCopy, RefusesACopyThatOverlapsTheInput) {
+  struct Case {
+    const char* input;
+    const char* output;
+    bool refused;
+  } cases[] = {
+      {"temp_folder", "r.pdf", true},              // the input itself
+      {"in", "in/r.pdf", true},                    // inside, directly
+      {"in", "in/sub/deep/r.pdf", true},           // inside, deeper
+      {"out/temp_folder/in", "out/r.pdf", true},   // around the input
+      {"in", "link/r.pdf", true},                  // inside, through a link
+      {"in", "in-2/r.pdf", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " -> " + c.output);
+    TempDir dir;
+    testsupport::write_file(dir / (std::string(c.input) + "/a.txt"), "a");
+    testsupport::write_file(dir / "in/sub/deep/b.txt", "b");
+    testsupport::write_file(dir / "out/temp_folder/old.txt", "old");
+    fs::create_directories(dir / "in-2");
+    fs::create_directory_symlink(dir / "in", dir / "link");
+    const std::string before = testsupport::tree_fingerprint(dir.path());
 
-TEST(WorkingCopy, OutputDirectlyInTheInputFolderCopiesTheCopyOnce) {
-  TempDir dir;
-  testsupport::write_file(dir / "in/a.txt", "a");
-  testsupport::write_file(dir / "in/s/b.txt", "b");
-  Window window;
-  const Copied c = copy(dir / "in", dir / "in/out.pdf", window);
-  const std::string temp = dir / "in/temp_folder";
-  EXPECT_EQ(c.result, temp);
-  EXPECT_EQ(testsupport::read_file(temp + "/a.txt"), "a");
-  EXPECT_EQ(testsupport::read_file(temp + "/s/b.txt"), "b");
-  // The copy met as a sub-folder: its files once more, one level down, no further.
-  EXPECT_EQ(testsupport::read_file(temp + "/temp_folder/a.txt"), "a");
-  EXPECT_FALSE(fs::exists(temp + "/temp_folder/temp_folder"));
-  const std::vector<std::string> order = listing_of(dir / "in");
-  const bool s_first = std::find(order.begin(), order.end(), "s") < std::find(order.begin(), order.end(), "temp_folder");
-  EXPECT_EQ(fs::exists(temp + "/temp_folder/s/b.txt"), s_first);
-  for (const std::string& line : c.out) EXPECT_EQ(line.find("⚠️"), std::string::npos) << line;
-}
-
-TEST(WorkingCopy, OutputInASubFolderOfTheInputEndsAndSaysWhatItLeftOut) {
-  TempDir dir;
-  testsupport::write_file(dir / "in/a.txt", "a");
-  testsupport::write_file(dir / "in/sub/deep/b.txt", "b");
-  Window window;
-  const Copied c = copy(dir / "in", dir / "in/sub/deep/out.pdf", window);
-  const std::string temp = dir / "in/sub/deep/temp_folder";
-  EXPECT_EQ(c.result, temp);
-  EXPECT_EQ(testsupport::read_file(temp + "/a.txt"), "a");
-  EXPECT_EQ(testsupport::read_file(temp + "/sub/deep/b.txt"), "b");
-  const std::string notice = "⚠️ 出力先が入力フォルダの中にあるため、" + (temp + "/sub/deep/temp_folder") + " の中はコピーしません。";
-  EXPECT_NE(std::find(c.out.begin(), c.out.end(), notice), c.out.end());
-  // Bounded nesting: never a third working copy inside the second.
-  int deepest = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(temp)) {
-    int depth = 0;
-    for (const auto& part : entry.path()) depth += part == "temp_folder";
-    deepest = std::max(deepest, depth);
+    Window window;
+    if (c.refused) {
+      EXPECT_THROW(copy(dir / c.input, dir / c.output, window), std::runtime_error);
+      EXPECT_TRUE(window.shown.empty());
+      EXPECT_EQ(testsupport::tree_fingerprint(dir.path()), before);
+    } else {
+      EXPECT_EQ(copy(dir / c.input, dir / c.output, window).result, dir / "in-2/temp_folder");
+    }
   }
-  EXPECT_EQ(deepest, 2);
 }
 
 TEST(ConversionWalk, EveryFileOnceWithALineAndAOneSecondPause) {
