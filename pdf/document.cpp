@@ -1,12 +1,16 @@
 #include "pdf/document.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "pdf/context.hpp"
+#include "pdf/file_stream.hpp"
 #include "pdf/page_walk.hpp"
 #include "platform/atomic_file.hpp"
 
@@ -40,6 +44,89 @@ pdf_document* open_checked_path(const char* path) {
   pdf_document* doc = nullptr;
   guard<FileDataError>([&](fz_context* ctx) { doc = pdf_open_document(ctx, path); });
   return checked(doc);
+}
+
+// Parses the document on the stream that `open_stream(ctx)` opens (it raises on
+// failure); the document keeps the stream.
+template <class OpenStream>
+pdf_document* open_checked_stream(OpenStream&& open_stream) {
+  pdf_document* doc = nullptr;
+  guard<FileDataError>([&](fz_context* ctx) {
+    fz_stream* stream = nullptr;
+    fz_var(stream);
+    fz_try(ctx) {
+      stream = open_stream(ctx);
+      doc = pdf_open_document_with_stream(ctx, stream);
+    }
+    fz_always(ctx) { fz_drop_stream(ctx, stream); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+  });
+  return checked(doc);
+}
+
+// Parses the file held in `buffer`; takes over the caller's reference to it.
+pdf_document* open_checked_buffer(fz_buffer* buffer) {
+  return open_checked_stream([buffer](fz_context* ctx) {
+    fz_stream* stream = nullptr;
+    fz_var(stream);
+    fz_try(ctx) { stream = fz_open_buffer(ctx, buffer); }
+    fz_always(ctx) { fz_drop_buffer(ctx, buffer); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+    return stream;
+  });
+}
+
+// Files up to this size are read whole, with one read, and parsed from memory: for
+// a small file the engine's many small reads and seeks cost more than its bytes.
+// Larger files are read in blocks as the engine needs them, so that a stage reads
+// only what it uses.
+constexpr off_t kReadWholeLimit = off_t{1} << 20;
+
+// The `size` bytes of the open file `fd` in an engine buffer, or nullptr when they
+// cannot all be read so (the file shrank, or a read failed).
+fz_buffer* read_whole(int fd, std::size_t size) {
+  fz_context* ctx = context();
+  auto* data = static_cast<unsigned char*>(fz_malloc_no_throw(ctx, size));
+  if (data == nullptr) return nullptr;
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(fd, data + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  fz_buffer* buffer = nullptr;
+  if (done == size) {
+    try {
+      guard([&](fz_context* c) { buffer = fz_new_buffer_from_data(c, data, size); });
+    } catch (const Error&) {
+      buffer = nullptr;
+    }
+  }
+  if (buffer == nullptr) fz_free(ctx, data);
+  return buffer;
+}
+
+// Closes a file descriptor when it goes out of scope.
+struct FileDescriptor {
+  int fd;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  int release() { return std::exchange(fd, -1); }
+};
+
+// Document::open by the path alone, for every case that the read into memory does
+// not cover; its tests and texts are the ones the read into memory repeats.
+pdf_document* open_by_path(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) throw NotFoundError("no such file: '" + path + "'");
+    throw FileDataError("'" + path + "' is no file");
+  }
+  if (!S_ISREG(st.st_mode)) throw FileDataError("'" + path + "' is no file");
+  if (st.st_size == 0) throw EmptyFileError("cannot open empty document");
+  return open_checked_path(path.c_str());
 }
 
 // The bounds of `page` with its rotation applied, as the engine computes them for a
@@ -99,38 +186,30 @@ Document Document::create() {
 }
 
 Document Document::open(const std::string& path) {
+  // Not blocking: a named pipe must be refused as no file, not waited on.
+  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) throw NotFoundError("no such file: '" + path + "'");
-    throw FileDataError("'" + path + "' is no file");
-  }
+  if (file.fd < 0 || ::fstat(file.fd, &st) != 0) return Document(open_by_path(path));
   if (!S_ISREG(st.st_mode)) throw FileDataError("'" + path + "' is no file");
   if (st.st_size == 0) throw EmptyFileError("cannot open empty document");
-  return Document(open_checked_path(path.c_str()));
+  if (st.st_size > kReadWholeLimit) {
+    const int fd = file.release();
+    return Document(open_checked_stream([fd](fz_context* ctx) { return detail::open_file_stream(ctx, fd); }));
+  }
+  fz_buffer* buffer = read_whole(file.fd, static_cast<std::size_t>(st.st_size));
+  if (buffer == nullptr) return Document(open_by_path(path));
+  return Document(open_checked_buffer(buffer));
 }
 
 Document Document::open_memory(const std::string& bytes) {
   if (bytes.empty()) throw EmptyFileError("cannot open empty document");
-  pdf_document* doc = nullptr;
   fz_buffer* buffer = nullptr;
-  fz_stream* stream = nullptr;
   const char* data = bytes.data();
   const size_t size = bytes.size();
   guard<FileDataError>([&](fz_context* ctx) {
-    fz_var(buffer);
-    fz_var(stream);
-    fz_try(ctx) {
-      buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(data), size);
-      stream = fz_open_buffer(ctx, buffer);
-      doc = pdf_open_document_with_stream(ctx, stream);
-    }
-    fz_always(ctx) {
-      fz_drop_stream(ctx, stream);
-      fz_drop_buffer(ctx, buffer);
-    }
-    fz_catch(ctx) { fz_rethrow(ctx); }
+    buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(data), size);
   });
-  return Document(checked(doc));
+  return Document(open_checked_buffer(buffer));
 }
 
 Document::Document(Document&& other) noexcept : doc_(other.doc_) { other.doc_ = nullptr; }

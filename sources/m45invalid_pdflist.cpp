@@ -1,6 +1,7 @@
 #include "sources/m45invalid_pdflist.hpp"
 
-#include "pdf/document.hpp"
+#include "pdf/counted_file.hpp"
+#include "pdf/errors.hpp"
 #include "platform/fs.hpp"
 #include "platform/fs_extra.hpp"
 #include "platform/paths.hpp"
@@ -13,7 +14,7 @@ namespace {
 // The message for a file that passed the file tests, or "" when it opens.
 std::string open_failure(const std::string& full_path) {
   try {
-    pdf::Document::open(full_path).page_count();
+    pdf::open_counted(full_path).page_count();
     return "";
   } catch (const pdf::EmptyFileError& e) {
     return std::string("EmptyFileError: ") + e.what();

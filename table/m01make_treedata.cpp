@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "pdf/document.hpp"
+#include "pdf/counted_file.hpp"
+#include "pdf/errors.hpp"
 #include "platform/console.hpp"
 #include "platform/paths.hpp"
 #include "platform/walk.hpp"
@@ -32,7 +33,7 @@ std::vector<std::string> collect_pdf_paths(const std::string& folder_path) {
 
 int get_pdf_page_count(const std::string& pdf_path) {
   try {
-    pdf::Document doc = pdf::Document::open(pdf_path);
+    const pdf::CountedFile doc = pdf::open_counted(pdf_path);
     // Without its password no page of the file can be merged, so it counts none:
     // the first pages of the files after it stay where the merge puts them.
     if (doc.needs_password()) throw pdf::Error(pdf::kPasswordProtected);
