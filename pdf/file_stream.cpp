@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,8 +12,10 @@ namespace pdf::detail {
 
 namespace {
 
-// Large enough that a save reading object after object seldom leaves the block,
-// small enough to cost nothing beside a document.
+// A read asks for what the reader wants, between these two: the parser asks for
+// single bytes, and the objects it reads one after another seldom leave an 8 KB
+// block; stream data comes in blocks of up to 64 KB.
+constexpr std::size_t kSmallRead = 8 * 1024;
 constexpr std::size_t kBlock = 64 * 1024;
 
 struct FileState {
@@ -21,11 +24,12 @@ struct FileState {
   unsigned char block[kBlock];
 };
 
-int next_block(fz_context* ctx, fz_stream* stm, std::size_t) {
+int next_block(fz_context* ctx, fz_stream* stm, std::size_t wanted) {
   auto* state = static_cast<FileState*>(stm->state);
+  const std::size_t size = std::clamp(wanted, kSmallRead, kBlock);
   ssize_t got = 0;
   do {
-    got = ::pread(state->fd, state->block, kBlock, stm->pos);
+    got = ::pread(state->fd, state->block, size, stm->pos);
   } while (got < 0 && errno == EINTR);
   if (got < 0) fz_throw(ctx, FZ_ERROR_GENERIC, "read error: %s", std::strerror(errno));
   state->start = stm->pos;

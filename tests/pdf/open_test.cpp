@@ -61,16 +61,20 @@ TEST(DocumentOpen, AFileGivesWhatItsBytesGiveFromMemory) {
   for (const auto& size : sizes) {
     const std::string intact = pdf::build::make(layout_of(30, size.image_bytes)).save_to_memory();
     ASSERT_EQ(intact.size() > (std::size_t{1} << 20), size.image_bytes > 0) << size.name;
-    const std::pair<const char*, std::string> variants[] = {
+    const struct {
+      const char* name;
+      std::string bytes;
+    } variants[] = {
         {"intact", intact},
         {"cut short", intact.substr(0, intact.size() * 2 / 3)},
         {"junk in front", std::string(5000, 'x') + intact},
     };
-    for (const auto& [variant, bytes] : variants) {
+    for (const auto& variant : variants) {
+      const std::string& bytes = variant.bytes;
       const std::string path = dir / (std::string(size.name) + ".pdf");
       testsupport::write_file(path, bytes);
       const std::string from_memory = outcome([&] { return pdf::Document::open_memory(bytes); });
-      EXPECT_EQ(outcome([&] { return pdf::Document::open(path); }), from_memory) << size.name << ", " << variant;
+      EXPECT_EQ(outcome([&] { return pdf::Document::open(path); }), from_memory) << size.name << ", " << variant.name;
       if (bytes == intact) {
         EXPECT_EQ(from_memory.rfind("pages 30\n", 0), 0u) << size.name;
       }
