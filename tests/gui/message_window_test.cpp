@@ -55,6 +55,7 @@ TEST(MessageWindow, EachButtonSaysSoAndClosesWithItsAnswer) {
   };
   for (const Case& c : {Case{true, driver::Answer::Continue, "続けるボタンが押されました。プログラムを継続します。\n"},
                         Case{false, driver::Answer::Quit, "終了ボタンが押されました。プログラムを終了します。\n"}}) {
+    SCOPED_TRACE(c.line);
     tk::Root root;
     FileSelectorApp app(root, "❌ 問題のあるPDFファイル一覧:\n");
     const tk::Widget& button = c.continue_button ? app.continue_button : app.quit_button;

@@ -194,6 +194,7 @@ TEST(Program, CloseBoxWhileADialogIsOpenCancelsTheRun) {
   testsupport::TempDir dir;
   testsupport::write_file(dir / "home/Documents/.keep", "");
   for (const auto& [button, dialog] : {std::pair{0, "__tk_choosedir"}, std::pair{2, "__tk_filedialog"}}) {
+    SCOPED_TRACE(dialog);
     Background program(TOLVARO_PROGRAM_DIR, "env HOME=" + shell_quote(dir / "home") + " ./Tolvaro");
     const std::string window = wait_for_window("--name", "^Tolvaro_v1\\.4\\.2 Trevaniq$");
     ASSERT_FALSE(window.empty()) << "no settings window";
@@ -217,6 +218,7 @@ TEST(Program, MessageWindowReportsTheButtonOrTheCloseBox) {
   for (const Case& c : {Case{0, "続けるボタンが押されました。プログラムを継続します。\nanswer: continue\n"},
                         Case{1, "終了ボタンが押されました。プログラムを終了します。\nanswer: quit\n"},
                         Case{-1, "answer: none\n"}}) {
+    SCOPED_TRACE(testing::Message() << "button " << c.button);
     Background shown(TOLVARO_PROGRAM_DIR, std::string(SHOW_MESSAGE_PROGRAM) + " " + shell_quote(message));
     const std::string window = wait_for_window("--name", "^Trevaniq$");
     ASSERT_FALSE(window.empty()) << "no message window";

@@ -195,6 +195,7 @@ TEST_F(SettingsWindow, CloseBoxWhileADialogIsOpenCancelsAsWithout) {
   };
   for (const Case& c : {Case{".__tk_choosedir", &FileSelectorApp::folder_button},
                         Case{".__tk_filedialog", &FileSelectorApp::file_button}}) {
+    SCOPED_TRACE(c.dialog);
     open();
     const unsigned long window = guitest::toplevel_id(*root);
     root->create_command("press_close_box", [window] { guitest::send_close_request(window); });
@@ -350,6 +351,8 @@ TEST(SettingsWindowIcon, MissingOrUnusableIconIsReportedAndTheWindowWorks) {
   for (const Case& c : {Case{false, nullptr, "No such file or directory"},
                         Case{true, &garbage, "is not a usable icon file: not an icon file"},
                         Case{true, nullptr, ""}}) {
+    SCOPED_TRACE(testing::Message() << "icon " << (c.with_icon ? "present" : "missing") << ", line \"" << c.line
+                                    << "\"");
     guitest::WorkingFolder folder(c.with_icon, c.bytes);
     tk::Root root;
     testsupport::capture_console();

@@ -145,6 +145,7 @@ TEST(Icon, MissingOrUnusableFilesAreErrorsWithTheReason) {
        "icon picture 1 has an unusable bitmap header"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     testsupport::write_file(dir / "bad.ico", c.bytes);
     try {
       tk::set_window_icon(root, dir / "bad.ico");

@@ -116,6 +116,7 @@ TEST(AddBookmarks, SameOutlineAsOneReplacementPerBookmark) {
        3},
   };
   for (const auto& [df, N] : tables) {
+    SCOPED_TRACE(testing::Message() << "table of " << df.rows.size() << " rows, N = " << N);
     pdf::Document expected = pdf::build::make(eighteen_pages());
     bookmarks_one_by_one(df, N, expected);
     pdf::Document doc = pdf::build::make(eighteen_pages());

@@ -239,6 +239,7 @@ TEST(SetToc, RefusesBadListsWithTheirRowsAndLeavesTheOutline) {
       {{entry(1, "K", 1), entry(2, "L", 1), entry(4, "M", 1)}, "bad hierarchy level in row 2"},
   };
   for (const auto& [list, message] : cases) {
+    SCOPED_TRACE(message);
     expect_refusal(doc, list, message);
     EXPECT_EQ(toc::get_toc(doc), kept) << message;
     // The in-memory checks agree with the writer, entry by entry.

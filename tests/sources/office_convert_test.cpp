@@ -165,6 +165,7 @@ TEST(WithoutOffice, EveryOfficeFileGivesItsConverterErrorAndTheCompletionLine) {
   const std::vector<std::pair<std::string, std::string>> files = {
       {"w.docx", "Word変換エラー: "}, {"e.xls", "Excel変換エラー: "}, {"p.PPT", "PowerPoint変換エラー: "}};
   for (const auto& [name, prefix] : files) {
+    SCOPED_TRACE(name);
     fs::copy_file(data_dir + "/report.docx", dir / name);
     const std::vector<std::string> out = converted(dir / name);
     ASSERT_EQ(out.size(), 2u) << name;
