@@ -171,7 +171,9 @@ constexpr int kFileBuffer = 64 * 1024;
 void write_to_file(fz_context* ctx, void* state, const void* data, size_t n) {
   auto* sink = static_cast<FileSink*>(state);
   const int error = sink->file->write(data, n);
-  if (error != 0) fz_throw(ctx, FZ_ERROR_GENERIC, "cannot write '%s': %s", sink->file->target().c_str(), strerror(error));
+  if (error != 0) {
+    fz_throw(ctx, FZ_ERROR_GENERIC, "cannot write '%s': %s", sink->file->target().c_str(), strerror(error));
+  }
   sink->written += static_cast<int64_t>(n);
 }
 

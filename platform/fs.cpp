@@ -23,6 +23,11 @@ bool exists(const std::string& path) {
   return fs::exists(fs::path(path), ec);
 }
 
+bool entry_exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(fs::path(path), ec));
+}
+
 bool is_regular_file(const std::string& path) {
   std::error_code ec;
   return fs::is_regular_file(fs::path(path), ec);
@@ -63,6 +68,8 @@ std::uint64_t file_size(const std::string& path) {
   return ec ? 0 : size;
 }
 
+std::uint64_t file_size_or_throw(const std::string& path) { return fs::file_size(fs::path(path)); }
+
 void remove_file(const std::string& path) {
   std::error_code ec;
   if (!fs::remove(fs::path(path), ec) || ec) {
@@ -98,11 +105,6 @@ void copy_file_with_times(const std::string& from, const std::string& to) {
   copy_times(from, to);
 }
 
-void copy_folder_attributes(const std::string& from, const std::string& to) {
-  fs::permissions(fs::path(to), fs::status(fs::path(from)).permissions());
-  copy_times(from, to);
-}
-
 std::string temp_directory() {
   const char* tmp = std::getenv("TMPDIR");
   if (tmp != nullptr && *tmp != '\0') return tmp;
@@ -119,7 +121,5 @@ std::string make_private_temp_folder(const std::string& prefix) {
   }
   return std::string(buffer.data());
 }
-
-std::string documents_folder() { return expand_user("~/Documents"); }
 
 }  // namespace platform

@@ -10,6 +10,9 @@ namespace platform {
 // True when something exists at `path` (a dangling symbolic link counts as nothing).
 bool exists(const std::string& path);
 
+// True when something, a dangling symbolic link included, stands at `path`.
+bool entry_exists(const std::string& path);
+
 // True when `path` is a regular file (following symbolic links).
 bool is_regular_file(const std::string& path);
 
@@ -24,6 +27,9 @@ bool same_or_nested(const std::string& a, const std::string& b);
 // Size in bytes of the file at `path`; 0 when it cannot be read.
 std::uint64_t file_size(const std::string& path);
 
+// Size in bytes of the file at `path`. Throws when it cannot be read.
+std::uint64_t file_size_or_throw(const std::string& path);
+
 // Removes one file. Throws when it cannot be removed.
 void remove_file(const std::string& path);
 
@@ -37,17 +43,11 @@ void make_dirs(const std::string& path);
 // bits and its access and modification times.
 void copy_file_with_times(const std::string& from, const std::string& to);
 
-// Gives the folder `to` the permission bits and times of the folder `from`.
-void copy_folder_attributes(const std::string& from, const std::string& to);
-
 // The system temporary directory (TMPDIR, else /tmp).
 std::string temp_directory();
 
 // A new folder inside the system temporary directory that only this user can use,
 // with `prefix` at the start of its name.
 std::string make_private_temp_folder(const std::string& prefix);
-
-// The user's "Documents" folder: ~/Documents with the home directory expanded.
-std::string documents_folder();
 
 }  // namespace platform

@@ -34,6 +34,39 @@ std::string relative_to(const std::string& path, const std::string& folder, Path
   return path;
 }
 
+std::string relative_below(const std::string& path, const std::string& top, PathStyle style) {
+  std::size_t at = top.size();
+  while (at < path.size() && is_separator(path[at], style)) ++at;
+  return path.substr(at);
+}
+
+std::string normal_form(const std::string& path, PathStyle style) {
+  const char sep = separator(style);
+  std::string prefix;
+  std::size_t at = 0;
+  if (style == PathStyle::Windows && path.size() >= 2 && path[1] == ':') {
+    prefix = path.substr(0, 2);
+    at = 2;
+  }
+  if (at < path.size() && is_separator(path[at], style)) prefix += sep;
+  std::vector<std::string> parts;
+  std::string current;
+  for (std::size_t i = at; i <= path.size(); ++i) {
+    if (i == path.size() || is_separator(path[i], style)) {
+      if (!current.empty() && current != ".") parts.push_back(current);
+      current.clear();
+    } else {
+      current += path[i];
+    }
+  }
+  std::string result = prefix;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) result += sep;
+    result += parts[i];
+  }
+  return result.empty() ? "." : result;
+}
+
 std::vector<std::string> split(const std::string& path, PathStyle style) {
   std::vector<std::string> parts;
   std::string current;

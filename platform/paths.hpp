@@ -32,6 +32,15 @@ std::string join(const std::string& parent, const std::string& name,
 std::string relative_to(const std::string& path, const std::string& folder,
                         PathStyle style = native_style());
 
+// `path`, a folder that a walk of `top` reached, relative to `top`: what follows
+// `top` and the separators after it.
+std::string relative_below(const std::string& path, const std::string& top,
+                           PathStyle style = native_style());
+
+// `path` in normal form: every separator the style's own, empty and "." components
+// dropped, ".." kept, a root and (Windows style) a drive kept; "." when nothing is left.
+std::string normal_form(const std::string& path, PathStyle style = native_style());
+
 // `path` split at every separator of `style`; empty components are kept.
 std::vector<std::string> split(const std::string& path, PathStyle style = native_style());
 

@@ -7,58 +7,15 @@
 
 #include "platform/console.hpp"
 #include "platform/fs.hpp"
-#include "platform/fs_extra.hpp"
 #include "platform/paths.hpp"
 #include "platform/walk.hpp"
 #include "sources/m43infolder_w_e2pdf.hpp"
 
 namespace m44temp_convert {
 
-namespace {
-
-bool is_any_separator(char c) {
-  return c == '/' || (platform::native_style() == platform::PathStyle::Windows && c == '\\');
-}
-
-// `root`, a folder the walk reached below `top`, relative to `top`.
-std::string relative_below(const std::string& root, const std::string& top) {
-  std::size_t at = top.size();
-  while (at < root.size() && is_any_separator(root[at])) ++at;
-  return root.substr(at);
-}
-
-}  // namespace
-
-std::string normal_form(const std::string& path) {
-  const char sep = platform::separator();
-  std::string prefix;
-  std::size_t at = 0;
-  if (platform::native_style() == platform::PathStyle::Windows && path.size() >= 2 && path[1] == ':') {
-    prefix = path.substr(0, 2);
-    at = 2;
-  }
-  if (at < path.size() && is_any_separator(path[at])) prefix += sep;
-  std::vector<std::string> parts;
-  std::string current;
-  for (std::size_t i = at; i <= path.size(); ++i) {
-    if (i == path.size() || is_any_separator(path[i])) {
-      if (!current.empty() && current != ".") parts.push_back(current);
-      current.clear();
-    } else {
-      current += path[i];
-    }
-  }
-  std::string result = prefix;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) result += sep;
-    result += parts[i];
-  }
-  return result.empty() ? "." : result;
-}
-
 std::string copy_all_folders_to_temp(const std::string& folder_path, const std::string& file_path,
                                      const sources::MessageWindow& message) {
-  const std::string output_folder = normal_form(platform::parent_path(file_path));
+  const std::string output_folder = platform::normal_form(platform::parent_path(file_path));
   platform::print_line("フォルダのパス: " + output_folder);
   const std::string temp_folder_path = platform::join(output_folder, "temp_folder");
   // A copy at the input folder or around it would be deleted, input and all, on
@@ -82,7 +39,8 @@ std::string copy_all_folders_to_temp(const std::string& folder_path, const std::
 
   platform::walk(folder_path, [&](const std::string& root, std::vector<std::string>&, std::vector<std::string>& files) {
     const std::string target_dir =
-        root == folder_path ? temp_folder_path : platform::join(temp_folder_path, relative_below(root, folder_path));
+        root == folder_path ? temp_folder_path
+                            : platform::join(temp_folder_path, platform::relative_below(root, folder_path));
     platform::make_dirs(target_dir);
     for (const std::string& name : files) {
       platform::copy_file_with_times(platform::join(root, name), platform::join(target_dir, name));

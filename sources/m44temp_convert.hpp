@@ -18,8 +18,4 @@ namespace m44temp_convert {
 std::string copy_all_folders_to_temp(const std::string& folder_path, const std::string& file_path,
                                      const sources::MessageWindow& message);
 
-// `path` in normal form: every separator the native one, empty and "." components
-// dropped, ".." kept, a root kept; "." when nothing is left.
-std::string normal_form(const std::string& path);
-
 }  // namespace m44temp_convert

@@ -3,7 +3,6 @@
 #include "pdf/counted_file.hpp"
 #include "pdf/errors.hpp"
 #include "platform/fs.hpp"
-#include "platform/fs_extra.hpp"
 #include "platform/paths.hpp"
 #include "platform/walk.hpp"
 

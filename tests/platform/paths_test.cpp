@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/paths.hpp"
 
 namespace {
@@ -42,6 +46,23 @@ TEST(PathRelative, RemovesOnlyTheLeadingFolderThenSplits) {
             (V{"2024", "data", "report.pdf"}));
   // Empty components are kept.
   EXPECT_EQ(split("a\\\\b", PathStyle::Windows), (V{"a", "", "b"}));
+}
+
+TEST(NormalForm, UnifiesSeparatorsAndDropsEmptyAndDotComponents) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/a//b/./c/../d/", "/a/b/c/../d"}, {"/", "/"}, {"", "."}, {"./x", "x"}, {"../x", "../x"}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(platform::normal_form(in, PathStyle::Posix), out) << in;
+  // Windows text: backslashes throughout, the drive and its root kept.
+  const std::vector<std::pair<std::string, std::string>> windows = {
+      {"D:/工事//出力/./", "D:\\工事\\出力"}, {"D:/", "D:\\"}, {"D:x/y", "D:x\\y"}, {"\\a/b", "\\a\\b"}};
+  for (const auto& [in, out] : windows) EXPECT_EQ(platform::normal_form(in, PathStyle::Windows), out) << in;
+}
+
+TEST(PathRelative, BelowTheTopOfAWalk) {
+  EXPECT_EQ(platform::relative_below("/in/a/b", "/in", PathStyle::Posix), "a/b");
+  // A top that ends in a separator: the walk adds none after it.
+  EXPECT_EQ(platform::relative_below("/in/a", "/in/", PathStyle::Posix), "a");
+  EXPECT_EQ(platform::relative_below("D:/in\\a\\b", "D:/in", PathStyle::Windows), "a\\b");
 }
 
 TEST(PathParts, ParentAndFileName) {

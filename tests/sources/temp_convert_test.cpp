@@ -57,12 +57,6 @@ struct stat stat_of(const std::string& path) {
   return st;
 }
 
-TEST(NormalForm, UnifiesSeparatorsAndDropsEmptyAndDotComponents) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"/a//b/./c/../d/", "/a/b/c/../d"}, {"/", "/"}, {"", "."}, {"./x", "x"}, {"../x", "../x"}};
-  for (const auto& [in, out] : cases) EXPECT_EQ(m44temp_convert::normal_form(in), out) << in;
-}
-
 TEST(WorkingCopy, MirrorsEveryFolderAndFileWithTimesAndModes) {
   TempDir dir;
   testsupport::write_file(dir / "in/.hidden", "h");
