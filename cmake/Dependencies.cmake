@@ -1,6 +1,8 @@
 # Third-party libraries, each behind one imported target.
 find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
+# Debian's nlohmann-json3-dev; the outline tests read qpdf's JSON with it.
+find_package(nlohmann_json 3 REQUIRED)
 
 # MuPDF from Debian's libmupdf-dev, linked statically; only pdf/ may use it.
 pkg_check_modules(MUPDF_DEPS REQUIRED IMPORTED_TARGET freetype2 harfbuzz libopenjp2 libjpeg zlib)
