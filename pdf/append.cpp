@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "pdf/context.hpp"
+#include "pdf/page_index.hpp"
 
 namespace pdf {
 
@@ -47,14 +48,14 @@ LinkKind classify_link(fz_context* ctx, pdf_document* src, pdf_obj* annot, pdf_o
 }  // namespace
 
 struct PageAppender::State {
-  pdf_document* dst = nullptr;
-  pdf_document* src = nullptr;
+  State(pdf_document* target, const Document& source) : dst(target), src(detail::raw(source)), source_pages(source) {}
+
+  pdf_document* dst;
+  pdf_document* src;
+  PageIndex source_pages;
   pdf_graft_map* map = nullptr;
   // source page index -> object number of its merged copy
   std::unordered_map<int, int> merged;
-  // source page object number -> source page index, built when a link needs it
-  std::unordered_map<int, int> source_index;
-  bool source_index_built = false;
   std::vector<PendingLink> pending;
 
   ~State() {
@@ -66,17 +67,8 @@ struct PageAppender::State {
     pdf_drop_graft_map(ctx, map);
   }
 
-  int page_index_of(pdf_obj* page_ref) {
-    if (!source_index_built) {
-      source_index_built = true;
-      int count = 0;
-      guard([&](fz_context* ctx) { count = pdf_count_pages(ctx, src); });
-      for (int i = 0; i < count; ++i) {
-        int num = 0;
-        guard([&](fz_context* ctx) { num = pdf_to_num(ctx, pdf_lookup_page_obj(ctx, src, i)); });
-        source_index.emplace(num, i);
-      }
-    }
+  // The source page that a destination's first entry names, -1 for none.
+  int page_index_of(pdf_obj* page_ref) const {
     int num = 0;
     int direct_index = -1;
     guard([&](fz_context* ctx) {
@@ -84,15 +76,17 @@ struct PageAppender::State {
       else num = pdf_to_num(ctx, page_ref);
     });
     if (direct_index >= 0) return direct_index;
-    auto it = source_index.find(num);
-    return it == source_index.end() ? -1 : it->second;
+    return source_pages.index_of(num);
   }
 };
 
-PageAppender::PageAppender(Document& target, const Document& source) : state_(new State) {
-  state_->dst = detail::raw(target);
-  state_->src = detail::raw(source);
+PageAppender::PageAppender(Document& target, const Document& source) {
   if (source.needs_password()) throw Error(kPasswordProtected);
+  state_ = std::make_unique<State>(detail::raw(target), source);
+  // A tree that gives no page at all, whatever page count the file shows, would
+  // make the file vanish from the merge without a word.
+  const PageIndex& pages = state_->source_pages;
+  if (pages.size() == 0 && !pages.fault().empty()) throw Error(pages.fault());
   pdf_document* dst = state_->dst;
   pdf_graft_map* map = nullptr;
   guard([&](fz_context* ctx) { map = pdf_new_graft_map(ctx, dst); });
@@ -235,10 +229,14 @@ void PageAppender::append(int index) {
   pdf_graft_map* map = s.map;
 
   // 1. The page itself, placed after the last page of the target.
+  const PageIndex& pages = s.source_pages;
+  if (index < 0 || index >= pages.size()) {
+    throw Error(pages.fault().empty() ? "cannot find page " + std::to_string(index + 1) + " in page tree"
+                                      : pages.fault());
+  }
   pdf_obj* page_ref = nullptr;
-  pdf_obj* src_page = nullptr;
+  pdf_obj* src_page = pages.page(index);
   guard([&](fz_context* ctx) {
-    src_page = pdf_lookup_page_obj(ctx, src, index);
     pdf_obj* page = copy_page_dict(ctx, map, dst, src_page);
     fz_try(ctx) {
       page_ref = pdf_add_object(ctx, dst, page);

@@ -272,16 +272,13 @@ int Document::page_rotation(int index) const {
 }
 
 std::vector<PageShape> Document::page_shapes() const {
-  pdf_document* doc = raw();
   const int count = page_count();
   std::vector<PageShape> shapes(static_cast<std::size_t>(count));
   PageShape* shape_at = shapes.data();
-  guard([&](fz_context* ctx) {
-    detail::for_each_page(ctx, doc, count, [&](fz_context* c, int i, pdf_obj* page) {
-      const fz_rect bounds = displayed_rect(c, page);
-      shape_at[i].rect = Rect{bounds.x0, bounds.y0, bounds.x1, bounds.y1};
-      shape_at[i].rotation = pdf_to_int(c, pdf_dict_get_inheritable(c, page, PDF_NAME(Rotate)));
-    });
+  detail::for_each_page(*this, count, [&](fz_context* c, int i, pdf_obj* page) {
+    const fz_rect bounds = displayed_rect(c, page);
+    shape_at[i].rect = Rect{bounds.x0, bounds.y0, bounds.x1, bounds.y1};
+    shape_at[i].rotation = pdf_to_int(c, pdf_dict_get_inheritable(c, page, PDF_NAME(Rotate)));
   });
   for (PageShape& shape : shapes) shape.rotation = normal_rotation(shape.rotation);
   return shapes;

@@ -130,21 +130,18 @@ void set_outline_root(Document& doc, int num) {
 }
 
 std::vector<PageTarget> page_targets(const Document& doc) {
-  pdf_document* pdoc = detail::raw(doc);
   const int count = doc.page_count();
   std::vector<int> objects(static_cast<std::size_t>(count), 0);
   std::vector<float> heights(static_cast<std::size_t>(count), 0.0f);
   int* object_at = objects.data();
   float* height_at = heights.data();
-  guard([&](fz_context* ctx) {
-    detail::for_each_page(ctx, pdoc, count, [&](fz_context* c, int i, pdf_obj* page) {
-      object_at[i] = pdf_is_indirect(c, page) ? pdf_to_num(c, page) : pdf_obj_parent_num(c, page);
-      fz_rect media = pdf_to_rect(c, pdf_dict_get_inheritable(c, page, PDF_NAME(MediaBox)));
-      if (fz_is_empty_rect(media)) media = fz_make_rect(0, 0, 612, 792);
-      const fz_rect crop = pdf_to_rect(c, pdf_dict_get_inheritable(c, page, PDF_NAME(CropBox)));
-      if (!fz_is_empty_rect(crop)) media = fz_intersect_rect(media, crop);
-      height_at[i] = media.y1 - media.y0;
-    });
+  detail::for_each_page(doc, count, [&](fz_context* c, int i, pdf_obj* page) {
+    object_at[i] = pdf_is_indirect(c, page) ? pdf_to_num(c, page) : pdf_obj_parent_num(c, page);
+    fz_rect media = pdf_to_rect(c, pdf_dict_get_inheritable(c, page, PDF_NAME(MediaBox)));
+    if (fz_is_empty_rect(media)) media = fz_make_rect(0, 0, 612, 792);
+    const fz_rect crop = pdf_to_rect(c, pdf_dict_get_inheritable(c, page, PDF_NAME(CropBox)));
+    if (!fz_is_empty_rect(crop)) media = fz_intersect_rect(media, crop);
+    height_at[i] = media.y1 - media.y0;
   });
   std::vector<PageTarget> targets(static_cast<std::size_t>(count));
   for (std::size_t i = 0; i < targets.size(); ++i) {

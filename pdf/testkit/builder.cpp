@@ -30,6 +30,16 @@ std::string page_content(const Page& page, int text_lines, bool image) {
   return content;
 }
 
+// Puts `page` after the last page, in the root's own /Kids: every page of a built
+// document sits in one flat array, and the engine's general insert would walk that
+// array for every page added.
+void append_to_root(fz_context* ctx, pdf_document* doc, pdf_obj* page) {
+  pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
+  pdf_dict_put(ctx, page, PDF_NAME(Parent), root);
+  pdf_array_push(ctx, pdf_dict_get(ctx, root, PDF_NAME(Kids)), page);
+  pdf_dict_put_int(ctx, root, PDF_NAME(Count), pdf_dict_get_int(ctx, root, PDF_NAME(Count)) + 1);
+}
+
 pdf_obj* add_page(fz_context* ctx, pdf_document* doc, pdf_obj* resources, const Page& page, const std::string* text) {
   const std::string& content = *text;
   fz_buffer* buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(content.data()),
@@ -39,7 +49,7 @@ pdf_obj* add_page(fz_context* ctx, pdf_document* doc, pdf_obj* resources, const 
     page_obj = pdf_add_page(ctx, doc, fz_make_rect(0, 0, static_cast<float>(page.width),
                                                   static_cast<float>(page.height)),
                             page.rotation, resources, buffer);
-    pdf_insert_page(ctx, doc, -1, page_obj);
+    append_to_root(ctx, doc, page_obj);
   }
   fz_always(ctx) { fz_drop_buffer(ctx, buffer); }
   fz_catch(ctx) {
