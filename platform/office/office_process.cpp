@@ -23,10 +23,6 @@ const char* const office_program = "/usr/lib/libreoffice/program/soffice";
 
 bool office_installed() { return ::access(office_program, X_OK) == 0 && platform::is_regular_file(office_program); }
 
-namespace {
-
-// A file URL for an absolute POSIX path, every byte outside the unreserved set
-// percent-encoded.
 std::string file_url(const std::string& path) {
   static const char hex[] = "0123456789ABCDEF";
   std::string url = "file://";
@@ -42,8 +38,6 @@ std::string file_url(const std::string& path) {
   }
   return url;
 }
-
-}  // namespace
 
 OfficeProcess::OfficeProcess(const std::string& pipe_name) {
   profile_ = platform::make_private_temp_folder("tolvaro-office-");

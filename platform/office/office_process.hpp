@@ -19,6 +19,10 @@ extern const char* const office_program;
 // True when the office program is installed.
 bool office_installed();
 
+// A file URL for an absolute POSIX path, every byte outside the unreserved set
+// percent-encoded, so that a name that is not UTF-8 keeps its bytes.
+std::string file_url(const std::string& path);
+
 class OfficeProcess {
  public:
   // Starts the office listening on the pipe `pipe_name`. Throws office::Error when it

@@ -152,6 +152,9 @@ bool accepted_filter(Kind kind, const std::string& filter) {
 }
 
 OUString file_url(const std::string& path) {
+  // The office takes the escaped bytes as they are; text decoded as UTF-8 would
+  // name another file where the path is not UTF-8.
+  if (!path.empty() && path[0] == '/') return ou(detail::file_url(path));
   OUString url;
   if (osl::FileBase::getFileURLFromSystemPath(ou(path), url) != osl::FileBase::E_None) {
     throw Error("not a valid path: " + path);

@@ -76,6 +76,20 @@ TEST_F(OfficeConversion, WordAndPowerPointWritePdfsBesideTheirSources) {
   EXPECT_EQ(pages_of(dir / "スライド.pdf"), 3);
 }
 
+// A folder name that is not UTF-8, beside the folder that decoding it would name:
+// the office reads and writes in the folder given, and leaves the other alone.
+TEST_F(OfficeConversion, FolderNameThatIsNotUtf8KeepsItsBytes) {
+  const std::string folder = dir / "out\xff";
+  const std::string look_alike = dir / "out\xEF\xBF\xBD";
+  fs::create_directories(folder);
+  fs::copy_file(data_dir + "/report.docx", folder + "/r.docx");
+  testsupport::write_file(look_alike + "/r.docx", "not the run's");
+  const std::string before = testsupport::tree_fingerprint(look_alike);
+  converted(folder + "/r.docx");
+  EXPECT_EQ(pages_of(folder + "/r.pdf"), 2);
+  EXPECT_EQ(testsupport::tree_fingerprint(look_alike), before);
+}
+
 TEST_F(OfficeConversion, WorkbookBecomesOnePdfWithOneBookmarkPerSheet) {
   fs::copy_file(data_dir + "/book.xlsx", dir / "book.XLSX");
   EXPECT_EQ(converted(dir / "book.XLSX"), (std::vector<std::string>{"変換が完了しました: " + (dir / "book.pdf")}));
