@@ -58,8 +58,10 @@ PageIndex::PageIndex(const Document& document) {
   guard([&](fz_context* ctx) { is_node = kind_of(ctx, root) == Kind::Node; });
   if (!is_node) {
     fault_ = "cannot find page tree";
-  } else if (!counted || claimed < 0) {
-    fault_ = "page tree claims no valid page count";
+  } else if (!counted) {
+    fault_ = "page tree gives no page count";
+  } else if (claimed < 0) {
+    fault_ = "page tree claims " + std::to_string(claimed) + " pages";
   } else {
     walk(doc, std::move(owned), claimed);
   }

@@ -109,6 +109,50 @@ std::string looping_outline() {
                   "/Dest [3 0 R /Fit] >>"});
 }
 
+std::string negative_page_count() {
+  return raw_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count -1 >>", page(2, 4),
+                  stream(kContent, std::char_traits<char>::length(kContent))});
+}
+
+namespace {
+
+// `value` as `width` big-endian bytes, as a cross-reference stream holds its fields.
+std::string big_endian(std::size_t value, int width) {
+  std::string out(static_cast<std::size_t>(width), '\0');
+  for (int i = width - 1; i >= 0; --i, value >>= 8) out[static_cast<std::size_t>(i)] = static_cast<char>(value & 0xff);
+  return out;
+}
+
+}  // namespace
+
+std::string refused_object_stream() {
+  // Objects 1, 3 and 4 stand in the file; object 2, the page-tree root, is the only
+  // member of object stream 5, which claims Flate data that is not; object 6 is the
+  // cross-reference stream.
+  const std::vector<std::string> plain = {"<< /Type /Catalog /Pages 2 0 R >>", "", page(2, 4),
+                                          stream(kContent, std::char_traits<char>::length(kContent))};
+  const std::string noise = "not Flate data at all, not Flate data at all";
+  std::string out = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
+  std::vector<std::size_t> offsets(7, 0);
+  for (std::size_t num = 1; num <= plain.size(); ++num) {
+    if (plain[num - 1].empty()) continue;
+    offsets[num] = out.size();
+    out += std::to_string(num) + " 0 obj\n" + plain[num - 1] + "\nendobj\n";
+  }
+  offsets[5] = out.size();
+  out += "5 0 obj\n<< /Type /ObjStm /N 1 /First 4 /Filter /FlateDecode /Length " + std::to_string(noise.size()) +
+         " >>\nstream\n" + noise + "\nendstream\nendobj\n";
+  offsets[6] = out.size();
+  std::string rows = big_endian(0, 1) + big_endian(0, 4) + big_endian(65535, 2);
+  for (std::size_t num = 1; num <= 6; ++num) {
+    rows += num == 2 ? big_endian(2, 1) + big_endian(5, 4) + big_endian(0, 2)
+                     : big_endian(1, 1) + big_endian(offsets[num], 4) + big_endian(0, 2);
+  }
+  out += "6 0 obj\n<< /Type /XRef /Size 7 /W [1 4 2] /Root 1 0 R /Length " + std::to_string(rows.size()) +
+         " >>\nstream\n" + rows + "\nendstream\nendobj\nstartxref\n" + std::to_string(offsets[6]) + "\n%%EOF\n";
+  return out;
+}
+
 std::vector<Named> all_kinds() {
   const std::string good = good_pdf(3);
   return {
@@ -121,6 +165,8 @@ std::vector<Named> all_kinds() {
       {"wrong-stream-length", wrong_stream_length()},
       {"looping-page-tree", looping_page_tree()},
       {"looping-outline", looping_outline()},
+      {"negative-page-count", negative_page_count()},
+      {"refused-object-stream", refused_object_stream()},
   };
 }
 

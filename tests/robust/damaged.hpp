@@ -37,6 +37,13 @@ std::string looping_page_tree();
 // One page whose outline items point back at each other (/Next and /First loops).
 std::string looping_outline();
 
+// One page under a page-tree root whose /Count is negative.
+std::string negative_page_count();
+
+// One page whose page-tree root sits in an object stream whose data is no valid
+// compressed stream, so the engine refuses to load it.
+std::string refused_object_stream();
+
 // Every damaged kind above, named, for seed corpora.
 struct Named {
   std::string name;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,9 @@ struct DamagedCase {
   // the outline writer refuses a later source outline that then points past the
   // end, ending the run by design; such a file is put last.
   bool partly_copied = false;
+  // A file that opens but whose pages cannot be read: the merge's error line, with
+  // this reason, is the one line that speaks of it.
+  std::string merge_error{};
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
@@ -206,6 +210,8 @@ const std::vector<DamagedCase>& damaged_cases() {
       {"password_protected", [] { return encrypted_bytes(); }},
       {"outline_loops", [] { return damaged::looping_outline(); }},
       {"page_tree_loops", [] { return damaged::looping_page_tree(); }, false, true},
+      {"negative_page_count", [] { return damaged::negative_page_count(); }, false, false, "page tree claims -1 pages"},
+      {"refused_object_stream", [] { return damaged::refused_object_stream(); }, false, false, "corrupt object stream (5 0 R)"},
   };
   return cases;
 }
@@ -224,6 +230,13 @@ TEST_P(DamagedInput, RunGoesOnWithTheGoodFiles) {
   const Outcome o = run_over(dir);
   expect_valid_output(dir, o, kGoodPages + e.merged_pages, GetParam().content_warnings);
   expect_stage_lines(o, e);
+  if (!GetParam().merge_error.empty()) {
+    std::vector<std::string> about;
+    std::copy_if(o.out.begin(), o.out.end(), std::back_inserter(about),
+                 [&](const std::string& line) { return line.find(bad) != std::string::npos; });
+    EXPECT_EQ(about, std::vector<std::string>{"⚠️ エラー: " + bad + " の読み込みに失敗しました → " +
+                                              GetParam().merge_error});
+  }
   EXPECT_EQ(testsupport::tree_fingerprint(dir / "in"), before);
 }
 
