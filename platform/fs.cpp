@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/console.hpp"
 #include "platform/paths.hpp"
 
 namespace platform {
@@ -107,7 +108,15 @@ void copy_file_with_times(const std::string& from, const std::string& to) {
 
 std::string temp_directory() {
   const char* tmp = std::getenv("TMPDIR");
-  if (tmp != nullptr && *tmp != '\0') return tmp;
+  if (tmp == nullptr || *tmp == '\0') return "/tmp";
+  // Made absolute: the office is given its profile as a file URL.
+  const std::string absolute = normalize_absolute(tmp);
+  if (is_directory(absolute) && ::access(absolute.c_str(), W_OK | X_OK) == 0) return absolute;
+  static std::string warned_for;
+  if (warned_for != tmp) {
+    warned_for = tmp;
+    print_line(std::string("警告: 一時フォルダ ") + tmp + " を使用できないため、/tmp を使用します。");
+  }
   return "/tmp";
 }
 

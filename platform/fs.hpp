@@ -43,7 +43,8 @@ void make_dirs(const std::string& path);
 // bits and its access and modification times.
 void copy_file_with_times(const std::string& from, const std::string& to);
 
-// The system temporary directory (TMPDIR, else /tmp).
+// The system temporary directory: TMPDIR made absolute, else /tmp. A TMPDIR that is
+// no folder this user can write to gives /tmp and one warning line on the console.
 std::string temp_directory();
 
 // A new folder inside the system temporary directory that only this user can use,

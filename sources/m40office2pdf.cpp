@@ -145,6 +145,8 @@ void convert_excel_to_pdf_with_bookmarks(const std::string& input_path, const st
     excel.put("Visible", false);
     Object wb = member_object(excel, "Workbooks").call("Open", {platform::normalize_absolute(input_path)}).as_object();
     TempFiles temp_files;
+    // An interruption takes the pieces with it, and the piece being written.
+    const office::RemovedOnInterruption pieces(piece_folder());
     int index = 0;
     for (const Object& sheet : member_object(wb, "Sheets").items()) {
       const std::string sheet_name = sheet.get("Name").as_string();

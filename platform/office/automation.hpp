@@ -10,6 +10,11 @@
 // documents open hidden and their macros never run.
 //
 // Every failure of a call throws office::Error carrying the backend's text.
+//
+// An interruption of the program (SIGINT, SIGTERM or SIGHUP) while an office started
+// here is in use ends that office, removes what it and the files registered below
+// left, and ends the program with status 128 + the signal's number; an office that
+// was attached to stays running.
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -109,6 +114,20 @@ void initialize();
 // Ends one initialisation on the calling thread (CoUninitialize). Throws Error when
 // the thread is not initialised.
 void uninitialize();
+
+// While it lives, an interruption of the program removes the file or folder tree at
+// `path` before the program ends (on Windows the console ends the program as it
+// always does). Never throws for a path that is missing then.
+class RemovedOnInterruption {
+ public:
+  explicit RemovedOnInterruption(const std::string& path);
+  ~RemovedOnInterruption();
+  RemovedOnInterruption(const RemovedOnInterruption&) = delete;
+  RemovedOnInterruption& operator=(const RemovedOnInterruption&) = delete;
+
+ private:
+  std::shared_ptr<void> registration_;
+};
 
 // The application object for `prog_id`. Throws Error when automation is not
 // initialised on this thread, when the identifier is unknown, or when no such

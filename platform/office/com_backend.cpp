@@ -273,6 +273,11 @@ void uninitialize() {
   ::CoUninitialize();
 }
 
+// The console's own Ctrl-C handling ends the program here; nothing is registered.
+RemovedOnInterruption::RemovedOnInterruption(const std::string&) {}
+
+RemovedOnInterruption::~RemovedOnInterruption() = default;
+
 Object application(const std::string& prog_id, Instance instance) {
   if (detail::initialisations == 0) throw Error("CoInitialize has not been called.");
   CLSID clsid;
@@ -302,7 +307,17 @@ Object application(const std::string& prog_id, Instance instance) {
   }
   Object app(std::make_shared<detail::DispatchNode>(dispatch));
   // Before any document is opened: a contractor's file must not run its macros.
-  app.put("AutomationSecurity", detail::mso_automation_security_force_disable);
+  try {
+    app.put("AutomationSecurity", detail::mso_automation_security_force_disable);
+  } catch (...) {
+    // The caller gets no application to quit: an Office started for it would stay.
+    try {
+      app.call("Quit");
+    } catch (const Error&) {
+      // The error that is passing through is the one that counts.
+    }
+    throw;
+  }
   return app;
 }
 

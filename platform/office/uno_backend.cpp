@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <optional>
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -17,18 +18,13 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
-#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
-#include <com/sun/star/sheet/CellFlags.hpp>
-#include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XPrintAreas.hpp>
-#include <com/sun/star/sheet/XSheetCellRanges.hpp>
-#include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
-#include <com/sun/star/util/XProtectable.hpp>
+#include <com/sun/star/view/XRenderable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <osl/file.hxx>
 #include <rtl/bootstrap.hxx>
@@ -162,10 +158,30 @@ OUString file_url(const std::string& path) {
   return url;
 }
 
+// A limit in seconds, shortened by the tests through the environment variable
+// `test_variable`; nothing else sets it.
+std::chrono::milliseconds limit(const char* test_variable, std::chrono::seconds normal) {
+  const char* value = std::getenv(test_variable);
+  if (value != nullptr) {
+    char* end = nullptr;
+    const double seconds = std::strtod(value, &end);
+    if (end != value && *end == '\0' && seconds > 0) return std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+  }
+  return normal;
+}
+
+std::string seconds_text(std::chrono::milliseconds limit) {
+  if (limit.count() % 1000 == 0) return std::to_string(limit.count() / 1000);
+  return std::to_string(static_cast<double>(limit.count()) / 1000);
+}
+
 // One office in use by one application object.
 class Session {
  public:
-  explicit Session(Kind kind) : kind_(kind) {}
+  explicit Session(Kind kind)
+      : kind_(kind),
+        start_limit_(limit("TOLVARO_TEST_OFFICE_START_LIMIT", start_limit)),
+        call_limit_(limit("TOLVARO_TEST_OFFICE_CALL_LIMIT", call_limit)) {}
   ~Session() {
     try {
       end();
@@ -177,7 +193,9 @@ class Session {
   Kind kind() const { return kind_; }
 
   void open(Instance instance) {
-    if (instance == Instance::RunningOrNew) {
+    // Another user can make a socket of the known name first: documents go only to
+    // an office of this user.
+    if (instance == Instance::RunningOrNew && own_pipe(known_pipe)) {
       try {
         remote_ = resolve(known_pipe);
       } catch (const css::connection::NoConnectException&) {
@@ -186,8 +204,11 @@ class Session {
         throw error_of(e);
       }
     }
-    if (!remote_.is()) start();
-    desktop_ = call([&] { return css::frame::Desktop::create(remote_); });
+    if (remote_.is()) {
+      desktop_ = call([&] { return css::frame::Desktop::create(remote_); });
+    } else {
+      start();
+    }
   }
 
   const Reference<css::frame::XDesktop2>& desktop() const {
@@ -196,21 +217,12 @@ class Session {
   }
 
   // Runs one call into the office under the watchdog, its UNO failure as an Error.
+  // A call made inside another runs under the outer call's limit.
   template <class F>
   auto call(F&& f) -> decltype(f()) {
-    if (watchdog_) watchdog_->arm(call_limit);
-    struct Disarm {
-      Watchdog* w;
-      ~Disarm() {
-        if (w) w->disarm();
-      }
-    } disarm{watchdog_.get()};
-    try {
-      return f();
-    } catch (const css::uno::Exception& e) {
-      if (timed_out_) throw Error("the office did not answer within " + std::to_string(call_limit.count()) + " seconds");
-      throw error_of(e);
-    }
+    return guarded(call_limit_, [&] { return f(); }, [&] {
+      return Error("the office did not answer within " + seconds_text(call_limit_) + " seconds");
+    });
   }
 
   // Quit: the office is asked to end; one started here is waited for and killed
@@ -236,6 +248,23 @@ class Session {
   }
 
  private:
+  template <class F, class Late>
+  auto guarded(std::chrono::milliseconds limit, F&& f, Late&& late) -> decltype(f()) {
+    if (watchdog_) watchdog_->arm(limit);
+    struct Disarm {
+      Watchdog* w;
+      ~Disarm() {
+        if (w) w->disarm();
+      }
+    } disarm{watchdog_.get()};
+    try {
+      return f();
+    } catch (const css::uno::Exception& e) {
+      if (timed_out_) throw late();
+      throw error_of(e);
+    }
+  }
+
   static Reference<css::uno::XComponentContext> resolve(const std::string& pipe) {
     const Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local_context());
     const Reference<css::uno::XInterface> object =
@@ -243,6 +272,8 @@ class Session {
     return Reference<css::uno::XComponentContext>(object, UNO_QUERY_THROW);
   }
 
+  // Starts an office and connects to it, the whole under the start limit: an office
+  // that stops answering while it starts would block the connection for ever.
   void start() {
     if (!office_installed()) {
       throw Error(std::string("Invalid class string: no LibreOffice at ") + office_program);
@@ -256,26 +287,28 @@ class Session {
       timed_out_ = true;
       process_->kill_group();
     });
-    const auto deadline = std::chrono::steady_clock::now() + start_limit;
-    for (;;) {
-      try {
-        remote_ = resolve(pipe);
-        return;
-      } catch (const css::connection::NoConnectException&) {
-        // Not listening yet.
-      } catch (const css::uno::Exception& e) {
-        throw error_of(e);
+    const auto late = [&] { return Error("the office did not start within " + seconds_text(start_limit_) + " seconds"); };
+    guarded(start_limit_, [&] {
+      for (;;) {
+        if (process_->listening()) {
+          try {
+            remote_ = resolve(pipe);
+            break;
+          } catch (const css::connection::NoConnectException&) {
+            // Not listening yet.
+          }
+        }
+        if (timed_out_) throw late();
+        if (!process_->running()) throw Error("the office ended before it could be used");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
-      if (!process_->running()) throw Error("the office ended before it could be used");
-      if (std::chrono::steady_clock::now() >= deadline) {
-        process_->kill_group();
-        throw Error("the office did not start within " + std::to_string(start_limit.count()) + " seconds");
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+      desktop_ = css::frame::Desktop::create(remote_);
+    }, late);
   }
 
   Kind kind_;
+  std::chrono::milliseconds start_limit_;
+  std::chrono::milliseconds call_limit_;
   std::unique_ptr<OfficeProcess> process_;  // none when attached to a running office
   std::unique_ptr<Watchdog> watchdog_;
   std::atomic<bool> timed_out_{false};
@@ -356,15 +389,13 @@ class DocumentNode : public Node, public std::enable_shared_from_this<DocumentNo
 
   void store(const std::string& path, const char* filter) {
     const OUString url = file_url(path);
-    const Reference<css::frame::XStorable> storable(doc(), UNO_QUERY_THROW);
     Sequence<css::beans::PropertyValue> props(1);
     props.getArray()[0] = property("FilterName", Any(OUString::createFromAscii(filter)));
-    session_->call([&] { storable->storeToURL(url, props); });
+    session_->call([&] { Reference<css::frame::XStorable>(doc(), UNO_QUERY_THROW)->storeToURL(url, props); });
   }
 
   void close() {
-    const Reference<css::util::XCloseable> closeable(doc(), UNO_QUERY_THROW);
-    session_->call([&] { closeable->close(true); });
+    session_->call([&] { Reference<css::util::XCloseable>(doc(), UNO_QUERY_THROW)->close(true); });
     doc_.clear();
   }
 
@@ -377,15 +408,15 @@ class DocumentNode : public Node, public std::enable_shared_from_this<DocumentNo
   }
 
   // Writes only sheet `index` as PDF to `path`: that sheet shown with its own print
-  // areas, every other one hidden without any, which is what exports one sheet in
-  // every case (hidden sheets, print ranges, protected structure).
+  // areas (the whole sheet when it has none), every other one hidden and without
+  // any. A workbook whose structure is protected refuses the hiding and showing, but
+  // a sheet without print areas among sheets with some prints nothing, so its
+  // visible sheets still export alone, and its protection stays as it is.
   void export_sheet(sal_Int32 index, const std::string& path) {
     session_->call([&] {
       const Reference<css::container::XIndexAccess> all = sheets();
       const sal_Int32 count = all->getCount();
       if (saved_areas_.empty()) {
-        const Reference<css::util::XProtectable> protection(doc(), UNO_QUERY);
-        if (protection.is() && protection->isProtected()) protection->unprotect(OUString());
         for (sal_Int32 i = 0; i < count; ++i) {
           const Reference<css::sheet::XPrintAreas> areas(all->getByIndex(i), UNO_QUERY_THROW);
           saved_areas_.push_back(areas->getPrintAreas());
@@ -394,10 +425,10 @@ class DocumentNode : public Node, public std::enable_shared_from_this<DocumentNo
       if (index >= count || static_cast<std::size_t>(count) != saved_areas_.size()) {
         throw Error("the workbook's sheets have changed");
       }
-      if (is_empty(all->getByIndex(index))) throw Error("the sheet has nothing to print");
       const Reference<css::beans::XPropertySet> shown(all->getByIndex(index), UNO_QUERY_THROW);
       shown->setPropertyValue("IsVisible", Any(true));
       Reference<css::sheet::XPrintAreas>(shown, UNO_QUERY_THROW)->setPrintAreas(saved_areas_[index]);
+      if (saved_areas_[index].getLength() == 0) shown->setPropertyValue("AutomaticPrintArea", Any(true));
       for (sal_Int32 i = 0; i < count; ++i) {
         if (i == index) continue;
         const Reference<css::beans::XPropertySet> other(all->getByIndex(i), UNO_QUERY_THROW);
@@ -405,8 +436,14 @@ class DocumentNode : public Node, public std::enable_shared_from_this<DocumentNo
         Reference<css::sheet::XPrintAreas>(other, UNO_QUERY_THROW)
             ->setPrintAreas(Sequence<css::table::CellRangeAddress>());
       }
+      if (!prints_page_of(index)) {
+        bool visible = false;
+        shown->getPropertyValue("IsVisible") >>= visible;
+        if (!visible) throw Error("the sheet is hidden and the workbook's structure is protected");
+        throw Error("the sheet has nothing to print");
+      }
     });
-    store(path, "calc_pdf_Export");
+  store(path, "calc_pdf_Export");
   }
 
  private:
@@ -434,22 +471,23 @@ class DocumentNode : public Node, public std::enable_shared_from_this<DocumentNo
     std::shared_ptr<DocumentNode> workbook_;
   };
 
-  // A sheet without cell content and without drawings still exports as a blank
-  // page; Excel refuses to export such a sheet, and so does this layer.
-  static bool is_empty(const Any& sheet) {
-    namespace flags = css::sheet::CellFlags;
-    const Reference<css::sheet::XCellRangesQuery> query(sheet, UNO_QUERY_THROW);
-    const Reference<css::sheet::XSheetCellRanges> content = query->queryContentCells(
-        flags::VALUE | flags::DATETIME | flags::STRING | flags::FORMULA | flags::ANNOTATION);
-    if (content.is() && content->getRangeAddresses().getLength() > 0) return false;
-    const Reference<css::drawing::XDrawPageSupplier> drawings(sheet, UNO_QUERY);
-    if (!drawings.is()) return true;
-    // A sheet's own draw page has no other way in through this interface.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    const Reference<css::container::XIndexAccess> shapes(drawings->getDrawPage(), UNO_QUERY);
-#pragma GCC diagnostic pop
-    return !shapes.is() || shapes->getCount() == 0;
+  // Whether the export as it stands gives sheet `index` a page. A sheet that the
+  // office would not print (no content, nothing drawn, no border or fill that shows)
+  // still exports as one blank page, but that page comes from no sheet; Excel
+  // refuses to export such a sheet, and so does this layer.
+  bool prints_page_of(sal_Int32 index) {
+    const Reference<css::view::XRenderable> renderer(doc(), UNO_QUERY_THROW);
+    Sequence<css::beans::PropertyValue> options(1);
+    options.getArray()[0] = property("IsPrinter", Any(false));
+    const Any whole(doc());
+    const sal_Int32 pages = renderer->getRendererCount(whole, options);
+    for (sal_Int32 page = 0; page < pages; ++page) {
+      for (const css::beans::PropertyValue& p : renderer->getRenderer(page, whole, options)) {
+        css::table::CellRangeAddress source;
+        if (p.Name == "SourceRange" && (p.Value >>= source) && source.Sheet == index) return true;
+      }
+    }
+    return false;
   }
 
   std::shared_ptr<Session> session_;
@@ -525,9 +563,8 @@ class CollectionNode : public Node {
     });
     if (!accepted_filter(kind, filter)) {
       try {
-        const Reference<css::util::XCloseable> closeable(doc, UNO_QUERY_THROW);
-        session_->call([&] { closeable->close(true); });
-      } catch (...) {
+        session_->call([&] { Reference<css::util::XCloseable>(doc, UNO_QUERY_THROW)->close(true); });
+      } catch (const Error&) {
         // The document goes with the office at Quit.
       }
       throw Error("not a " + std::string(application_name(kind)) + " document (read as \"" + filter + "\"): " + path);
