@@ -54,7 +54,8 @@ constexpr std::chrono::seconds kill_grace{2};
 
 // Settings of the private profile: a contractor's document must not make the office
 // fetch linked pictures or update links from anywhere (a picture's URL tells its
-// server who opened the file, and when).
+// server who opened the file, and when); and no lock file goes beside a document,
+// where a killed office would leave it to refuse the next load.
 const char* const profile_settings =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
@@ -65,6 +66,8 @@ const char* const profile_settings =
     "<value>1</value></prop></item>\n"
     "<item oor:path=\"/org.openoffice.Office.Writer/Content/Update\"><prop oor:name=\"Link\" oor:op=\"fuse\">"
     "<value>0</value></prop></item>\n"
+    "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"UseLocking\" oor:op=\"fuse\">"
+    "<value>false</value></prop></item>\n"
     "</oor:items>\n";
 
 void write_profile(const std::string& profile) {

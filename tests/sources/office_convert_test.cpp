@@ -116,6 +116,48 @@ TEST_F(OfficeConversion, SheetsThatFailToExportAreLeftOutAndNoSheetMeansNoPdf) {
   EXPECT_FALSE(fs::exists(dir / "blank.pdf"));
 }
 
+TEST_F(OfficeConversion, ProtectedWorkbooksAndBlankFormsExportLikeAnyOtherWorkbook) {
+  // The structure is protected by a password: no sheet can be shown or hidden.
+  fs::copy_file(data_dir + "/protected.xls", dir / "protected.xls");
+  EXPECT_EQ(converted(dir / "protected.xls"),
+            (std::vector<std::string>{
+                "エクスポート失敗: Secret, エラー: the sheet is hidden and the workbook's structure is protected",
+                "変換が完了しました: " + (dir / "protected.pdf")}));
+  // Data prints its print range alone.
+  EXPECT_EQ(outline_of(dir / "protected.pdf"), (toc::Toc{entry("Cover", 1), entry("Data", 2)}));
+  EXPECT_EQ(pages_of(dir / "protected.pdf"), 2);
+
+  // A form of empty bordered boxes prints, as the office prints it.
+  fs::copy_file(data_dir + "/form.xlsx", dir / "form.xlsx");
+  EXPECT_EQ(converted(dir / "form.xlsx"),
+            (std::vector<std::string>{"エクスポート失敗: Empty, エラー: the sheet has nothing to print",
+                                      "変換が完了しました: " + (dir / "form.pdf")}));
+  EXPECT_EQ(outline_of(dir / "form.pdf"), (toc::Toc{entry("Cover", 1), entry("記入用紙", 2)}));
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(OfficeConversion, ARelativeTemporaryDirectoryIsMadeAbsoluteAndAnUnusableOneFallsBackWithOneWarning) {
+  fs::copy_file(data_dir + "/report.docx", dir / "report.docx");
+  const fs::path before = fs::current_path();
+  fs::create_directories(dir / "rel");
+  fs::current_path(dir.path());
+  ::setenv("TMPDIR", "rel", 1);
+  EXPECT_EQ(converted(dir / "report.docx"), std::vector<std::string>{"変換が完了しました: " + (dir / "report.pdf")});
+  fs::current_path(before);
+  EXPECT_EQ(pages_of(dir / "report.pdf"), 2);
+  EXPECT_TRUE(fs::is_empty(dir / "rel"));
+
+  const std::string missing = dir / "missing/tmp";
+  ::setenv("TMPDIR", missing.c_str(), 1);
+  fs::remove(dir / "report.pdf");
+  EXPECT_EQ(converted(dir / "report.docx"),
+            (std::vector<std::string>{"警告: 一時フォルダ " + missing + " を使用できないため、/tmp を使用します。",
+                                      "変換が完了しました: " + (dir / "report.pdf")}));
+  EXPECT_EQ(pages_of(dir / "report.pdf"), 2);
+  EXPECT_EQ(converted(dir / "report.docx"), std::vector<std::string>{"変換が完了しました: " + (dir / "report.pdf")});
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
 TEST_F(OfficeConversion, FilesTheApplicationCannotReadGiveTheConverterErrorAndNoPdf) {
   testsupport::write_file(dir / "random.docx", std::string("\x13\x37 not a document at all \x01\x02", 32));
   testsupport::write_file(dir / "empty.doc", "");
