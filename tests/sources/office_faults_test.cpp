@@ -26,6 +26,7 @@
 #include "pdf/document.hpp"
 #include "platform/office/office_process.hpp"
 #include "sources/m40office2pdf.hpp"
+#include "tests/support/console_capture.hpp"
 #include "tests/support/support.hpp"
 
 extern char** environ;
@@ -176,28 +177,34 @@ class OfficeFaults : public testing::Test {
   TempDir dir;
 };
 
-TEST_F(OfficeFaults, AnOfficeStoppedInTheLastSheetsExportGivesErrorLinesAndTheNextFileAFreshOffice) {
+// The office dies (SIGKILL), or hangs (SIGSTOP) until the watchdog kills it.
+TEST_F(OfficeFaults, AnOfficeThatDiesOrHangsInTheLastSheetsExportGivesErrorLinesAndTheNextFileAFreshOffice) {
   fs::copy_file(data_dir + "/big.xlsx", dir / "big.xlsx");
   fs::copy_file(data_dir + "/report.docx", dir / "report.docx");
-  Child child({tmp_setting(), "TOLVARO_TEST_OFFICE_CALL_LIMIT=3"}, {dir / "big.xlsx", dir / "report.docx"},
-              dir / "out.txt");
-  // Once the first sheet's piece is complete, the last sheet's export is under way.
-  ASSERT_TRUE(wait_until([&] { return first_piece_written(); }, 60s));
-  signal_offices_of(child.pid(), SIGSTOP);
-  const std::optional<int> status = child.wait(60s);
-  ASSERT_TRUE(status.has_value()) << "the conversion hangs";
-  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  const std::vector<std::string> out = child.lines();
-  ASSERT_GE(out.size(), 3u);
-  EXPECT_EQ(out[out.size() - 3].rfind("Excel変換エラー: ", 0), 0u) << out[out.size() - 3];
-  EXPECT_EQ(out[out.size() - 2], "変換が完了しました: " + (dir / "big.pdf"));
-  EXPECT_EQ(out.back(), "変換が完了しました: " + (dir / "report.pdf"));
-  EXPECT_FALSE(fs::exists(dir / "big.pdf"));
-  EXPECT_EQ(pdf::Document::open(dir / "report.pdf").page_count(), 2);
-  // No lock file of the killed office beside the workbook to refuse its next load.
-  EXPECT_FALSE(fs::exists(dir / ".~lock.big.xlsx#"));
-  expect_nothing_left_of(child);
+  for (const int signo : {SIGKILL, SIGSTOP}) {
+    Child child({tmp_setting(), "TOLVARO_TEST_OFFICE_CALL_LIMIT=3"}, {dir / "big.xlsx", dir / "report.docx"},
+                dir / "out.txt");
+    // Once the first sheet's piece is complete, the last sheet's export is under way.
+    ASSERT_TRUE(wait_until([&] { return first_piece_written(); }, 60s)) << signo;
+    signal_offices_of(child.pid(), signo);
+    const std::optional<int> status = child.wait(60s);
+    ASSERT_TRUE(status.has_value()) << "the conversion hangs";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    const std::vector<std::string> out = child.lines();
+    ASSERT_GE(out.size(), 3u) << signo;
+    EXPECT_EQ(out[out.size() - 3].rfind("Excel変換エラー: ", 0), 0u) << out[out.size() - 3];
+    EXPECT_EQ(out[out.size() - 2], "変換が完了しました: " + (dir / "big.pdf"));
+    EXPECT_EQ(out.back(), "変換が完了しました: " + (dir / "report.pdf"));
+    EXPECT_FALSE(fs::exists(dir / "big.pdf"));
+    EXPECT_EQ(pdf::Document::open(dir / "report.pdf").page_count(), 2);
+    // No lock file of the killed office beside the workbook to refuse its next load.
+    EXPECT_FALSE(fs::exists(dir / ".~lock.big.xlsx#"));
+    expect_nothing_left_of(child);
+    fs::remove(dir / "report.pdf");
+    fs::remove_all(tmp.path());
+    fs::create_directory(tmp.path());
+  }
 }
 
 TEST_F(OfficeFaults, AnOfficeThatStopsAnsweringAsItsPipeAppearsIsKilledAtTheStartLimit) {
@@ -284,9 +291,9 @@ TEST(OfflineOffice, LinkedPicturesAreNeverFetched) {
   });
   TempDir dir;
   fs::copy_file(data_dir + "/linked.docx", dir / "linked.docx");
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   m40office2pdf::convert_to_pdf(dir / "linked.docx");
-  const std::vector<std::string> out = testsupport::lines(testing::internal::GetCapturedStdout());
+  const std::vector<std::string> out = testsupport::lines(testsupport::captured_out());
   stop = true;
   listener.join();
   ::close(server);
@@ -334,9 +341,9 @@ TEST(ForeignOffice, AnotherUsersSocketUnderTheKnownPipeNameIsNotAttachedTo) {
 
   TempDir dir;
   fs::copy_file(data_dir + "/report.docx", dir / "report.docx");
-  testing::internal::CaptureStdout();
+  testsupport::capture_console();
   m40office2pdf::convert_to_pdf(dir / "report.docx");
-  const std::vector<std::string> out = testsupport::lines(testing::internal::GetCapturedStdout());
+  const std::vector<std::string> out = testsupport::lines(testsupport::captured_out());
   EXPECT_EQ(out, std::vector<std::string>{"変換が完了しました: " + (dir / "report.pdf")});
   EXPECT_EQ(pdf::Document::open(dir / "report.pdf").page_count(), 2);
   int status = 0;
