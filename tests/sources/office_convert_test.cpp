@@ -11,6 +11,7 @@
 #include "pdf/document.hpp"
 #include "platform/office/automation.hpp"
 #include "sources/m40office2pdf.hpp"
+#include "tests/sources/office_processes.hpp"
 #include "tests/support/console_capture.hpp"
 #include "tests/support/support.hpp"
 
@@ -30,18 +31,6 @@ std::vector<std::string> converted(const std::string& path) {
 
 int pages_of(const std::string& path) { return pdf::Document::open(path).page_count(); }
 
-// The offices this process started and left running (their pipe names carry our id).
-int offices_left() {
-  const std::string mark = "tolvaro_" + std::to_string(::getpid()) + "_";
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::ifstream in(entry.path() / "cmdline");
-    std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (cmdline.find(mark) != std::string::npos) ++count;
-  }
-  return count;
-}
-
 toc::Toc outline_of(const std::string& path) { return toc::get_toc(pdf::Document::open(path)); }
 
 toc::TocEntry entry(const std::string& title, int page) { return {1, title, page, {}}; }
@@ -52,7 +41,7 @@ class OfficeConversion : public testing::Test {
     // Pieces of workbooks go into a private folder inside the temporary directory.
     ::setenv("TMPDIR", tmp.path().c_str(), 1);
   }
-  void TearDown() override { EXPECT_EQ(offices_left(), 0); }
+  void TearDown() override { EXPECT_EQ(testsupport::offices_of(::getpid()), std::vector<pid_t>{}); }
 
   // Every entry that the conversions left in the temporary directory.
   std::vector<std::string> leftovers() {

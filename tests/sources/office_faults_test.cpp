@@ -26,6 +26,7 @@
 #include "pdf/document.hpp"
 #include "platform/office/office_process.hpp"
 #include "sources/m40office2pdf.hpp"
+#include "tests/sources/office_processes.hpp"
 #include "tests/support/console_capture.hpp"
 #include "tests/support/support.hpp"
 
@@ -44,30 +45,10 @@ std::string read_text(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The processes of the offices that process `owner` started (their pipe names carry its id).
-std::vector<pid_t> offices_of(pid_t owner) {
-  const std::string mark = "tolvaro_" + std::to_string(owner) + "_";
-  std::vector<pid_t> found;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (read_text(entry.path() / "cmdline").find(mark) != std::string::npos) found.push_back(std::stoi(name));
-  }
-  return found;
-}
-
-pid_t group_of(pid_t pid) {
-  const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
-  std::istringstream fields(stat.substr(stat.rfind(')') + 1));
-  std::string state;
-  long parent = 0, group = 0;
-  fields >> state >> parent >> group;
-  return static_cast<pid_t>(group);
-}
-
 void signal_offices_of(pid_t owner, int signo) {
-  for (pid_t office : offices_of(owner)) ::kill(-group_of(office), signo);
+  for (pid_t office : testsupport::offices_of(owner)) {
+    if (const pid_t group = testsupport::group_of(office); group > 0) ::kill(-group, signo);
+  }
 }
 
 // Where the office's pipe layer puts the socket of this user's pipe `name`.
@@ -152,7 +133,7 @@ class OfficeFaults : public testing::Test {
  protected:
   // The office of `child`, its pipes and its folder are gone.
   void expect_nothing_left_of(const Child& child) {
-    EXPECT_EQ(offices_of(child.pid()), std::vector<pid_t>{});
+    EXPECT_EQ(testsupport::offices_of(child.pid()), std::vector<pid_t>{});
     EXPECT_EQ(pipes_of(child.pid()), std::vector<std::string>{});
     for (const auto& e : fs::directory_iterator(tmp.path())) {
       EXPECT_NE(e.path().filename().string().rfind("tolvaro-office-", 0), 0u) << e.path();
