@@ -31,14 +31,18 @@ ErrorCode caught_code(fz_context* ctx);
 
 // Runs `body(ctx)` inside fz_try. `body` must only make C calls and must not create
 // C++ objects with destructors or throw. A MuPDF error comes out as `E` carrying
-// MuPDF's message and code (callers choose the kind, pdf::Error by default).
+// MuPDF's message and code (callers choose the kind, pdf::Error by default; a lack
+// of memory is always a plain pdf::Error, since it says nothing of the data).
 template <class E = Error, class Body>
 void guard(Body&& body) {
   fz_context* ctx = context();
   bool failed = false;
   fz_try(ctx) { body(ctx); }
   fz_catch(ctx) { failed = true; }
-  if (failed) throw E(caught_message(ctx), caught_code(ctx));
+  if (!failed) return;
+  const ErrorCode code = caught_code(ctx);
+  if (code == ErrorCode::Memory) throw Error(caught_message(ctx), code);
+  throw E(caught_message(ctx), code);
 }
 
 }  // namespace pdf::detail

@@ -28,7 +28,8 @@ class NotFoundError : public Error {
   using Error::Error;
 };
 
-// Opening something that is no readable PDF: not a regular file, damaged data.
+// Opening something that is no readable PDF: not a regular file, damaged data. An
+// engine out of memory is no FileDataError but an Error with ErrorCode::Memory.
 class FileDataError : public Error {
  public:
   using Error::Error;
