@@ -26,6 +26,10 @@ import corpora  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PEERS = ["mutool", "qpdf", "pdfunite", "pdftk"]
+# The whole run again with every flush to disk made a no-op (Debian's eatmydata),
+# where installed: the atomic saves flush both the temporary and the output file,
+# which the peers never do, so this shows what the flushes cost.
+NO_FLUSH = "tolvaro-noflush"
 # Corpora whose whole run is to be no slower than the fastest peer.
 FASTEST_PEER_TARGET = {"office", "outlines", "files10000", "huge"}
 TIMEOUT = 900
@@ -86,6 +90,7 @@ def corpus(bench, work, shape):
 def commands(bench, folder, order, out):
     return {
         "tolvaro": [bench, "run", folder, out["tolvaro"]],
+        NO_FLUSH: ["eatmydata", bench, "run", folder, out[NO_FLUSH]],
         "mutool": ["mutool", "merge", "-o", out["mutool"]] + order,
         "qpdf": ["qpdf", "--empty", "--pages"] + order + ["--", out["qpdf"]],
         "pdfunite": ["pdfunite"] + order + [out["pdfunite"]],
@@ -97,7 +102,7 @@ def bench_corpus(bench, work, shape, tools, runs, keep):
     folder, order, sources = corpus(bench, work, shape)
     out_dir = os.path.join(work, "out")
     os.makedirs(out_dir, exist_ok=True)
-    out = {tool: os.path.join(out_dir, tool + ".pdf") for tool in ["tolvaro"] + PEERS}
+    out = {tool: os.path.join(out_dir, tool + ".pdf") for tool in ["tolvaro", NO_FLUSH] + PEERS}
     command = commands(bench, folder, order, out)
     samples = {tool: [] for tool in tools}
     for r in range(runs):
@@ -132,7 +137,8 @@ def main():
     parser.add_argument("--work", default="/work/bench-corpora")
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--corpora", default=",".join(corpora.SHAPES))
-    parser.add_argument("--tools", default=",".join(["tolvaro"] + PEERS))
+    own = ["tolvaro", NO_FLUSH] if shutil.which("eatmydata") else ["tolvaro"]
+    parser.add_argument("--tools", default=",".join(own + PEERS))
     parser.add_argument("--keep", help="copy each corpus's output of the whole run into this folder")
     args = parser.parse_args()
 
