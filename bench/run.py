@@ -4,7 +4,8 @@
 Makes the corpora of bench/corpora.py once (below --work), then on each runs the
 whole run (through the seam the tests use, without windows, page counts on,
 conversion off) and the four peers on the same files in the same order, --runs
-rounds, the tools in a different order each round. Prints per corpus and tool the
+rounds, the tools in a different order each round (a peer far slower than the
+fastest runs once). Prints per corpus and tool the
 median wall time, the median peak resident memory, the output size, the wall time
 against the fastest peer, the memory against mutool merge, and how many of the
 sources' outline items and links the output holds; then checks the targets. Not a
@@ -87,6 +88,17 @@ def corpus(bench, work, shape):
     return folder, [os.path.relpath(p, folder) for p in order], sources
 
 
+def too_slow_to_repeat(samples, tool):
+    """A peer that timed out, or took over 5 s and 4 times the fastest peer, is not
+    run again: more rounds would not change what its figure says, and they would
+    make the benchmark run for the better part of an hour."""
+    first = samples[tool][0]
+    if first is None:
+        return True
+    fastest = min(samples[p][0][0] for p in PEERS if p in samples and samples[p] and samples[p][0])
+    return first[0] > 5 and first[0] > 4 * fastest
+
+
 def commands(bench, folder, order, out):
     return {
         "tolvaro": [bench, "run", folder, out["tolvaro"]],
@@ -107,10 +119,10 @@ def bench_corpus(bench, work, shape, tools, runs, keep):
     samples = {tool: [] for tool in tools}
     for r in range(runs):
         for tool in tools[r % len(tools):] + tools[:r % len(tools)]:
+            if r > 0 and tool in PEERS and too_slow_to_repeat(samples, tool):
+                continue
             if os.path.exists(out[tool]):
                 os.remove(out[tool])
-            if samples[tool] and samples[tool][-1] is None:
-                continue  # timed out before: once is enough
             sample = measure(command[tool], folder)
             samples[tool].append(None if sample is None else sample + (os.path.getsize(out[tool]),))
     result = {}
@@ -124,6 +136,7 @@ def bench_corpus(bench, work, shape, tools, runs, keep):
             "rss": statistics.median(r[1] for r in rows),
             "size": statistics.median(r[2] for r in rows),
             "kept": inspect(bench, [out[tool]]),
+            "rounds": len(rows),
         }
     if keep and os.path.exists(out["tolvaro"]):
         os.makedirs(keep, exist_ok=True)
@@ -147,8 +160,8 @@ def main():
     tools = args.tools.split(",")
     results = {}
     failures = []
-    print("| corpus | tool | wall s | peak MiB | size MB | wall ÷ fastest peer | mem ÷ mutool | outline items | links |")
-    print("|---|---|---|---|---|---|---|---|---|")
+    print("| corpus | tool | rounds | wall s | peak MiB | size MB | wall ÷ fastest peer | mem ÷ mutool | outline items | links |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for shape in args.corpora.split(","):
         r, sources, files = bench_corpus(bench, args.work, shape, tools, args.runs, args.keep)
         results[shape] = r
@@ -158,10 +171,10 @@ def main():
         for tool in tools:
             m = r[tool]
             if m is None:
-                print("| %s | %s | > %d | | | | | | |" % (shape, tool, TIMEOUT))
+                print("| %s | %s | 1 | > %d | | | | | | |" % (shape, tool, TIMEOUT))
                 continue
-            print("| %s | %s | %.2f | %.0f | %.1f | %s | %s | %d / %d | %d / %d |" % (
-                shape, tool, m["wall"], m["rss"], m["size"] / 1e6,
+            print("| %s | %s | %d | %.2f | %.0f | %.1f | %s | %s | %d / %d | %d / %d |" % (
+                shape, tool, m["rounds"], m["wall"], m["rss"], m["size"] / 1e6,
                 "%.2f" % (m["wall"] / fastest) if fastest else "",
                 "%.2f" % (m["rss"] / mutool["rss"]) if mutool else "",
                 m["kept"][0], sources[0], m["kept"][1], sources[1]))
