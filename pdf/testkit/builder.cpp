@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pdf/context.hpp"
+#include "pdf/outline_objects.hpp"
 
 namespace pdf::build {
 
@@ -255,6 +256,50 @@ void add_shared_image(fz_context* ctx, pdf_document* doc, pdf_obj* resources, in
 
 }  // namespace
 
+namespace {
+
+// `text` with its "{page N}" and "{catalog}" references written out for `doc`.
+std::string with_references(const Document& doc, const std::string& text) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t open = text.find('{', at);
+    const std::size_t close = open == std::string::npos ? open : text.find('}', open);
+    if (close == std::string::npos) {
+      out += text.substr(at);
+      break;
+    }
+    out += text.substr(at, open - at);
+    const std::string name = text.substr(open + 1, close - open - 1);
+    int num = 0;
+    pdf_document* pdoc = detail::raw(doc);
+    const bool catalog = name == "catalog";
+    const int page = catalog ? 0 : std::stoi(name.substr(name.find(' ') + 1));
+    guard([&](fz_context* ctx) {
+      num = catalog ? pdf_to_num(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, pdoc), PDF_NAME(Root)))
+                    : pdf_to_num(ctx, pdf_lookup_page_obj(ctx, pdoc, page));
+    });
+    out += std::to_string(num) + " 0 R";
+    at = close + 1;
+  }
+  return out;
+}
+
+void add_raw_annotation(Document& doc, const RawAnnotation& annotation) {
+  const int num = outline_objects::allocate(doc);
+  outline_objects::store(doc, num, with_references(doc, annotation.text));
+  pdf_document* pdoc = detail::raw(doc);
+  const int page = annotation.page;
+  guard([&](fz_context* ctx) {
+    pdf_obj* page_obj = pdf_lookup_page_obj(ctx, pdoc, page);
+    pdf_obj* annots = pdf_dict_get(ctx, page_obj, PDF_NAME(Annots));
+    if (!pdf_is_array(ctx, annots)) annots = pdf_dict_put_array(ctx, page_obj, PDF_NAME(Annots), 2);
+    pdf_array_push_drop(ctx, annots, pdf_new_indirect(ctx, pdoc, num, 0));
+  });
+}
+
+}  // namespace
+
 Document make(const Layout& layout) {
   Document document = Document::create();
   pdf_document* doc = detail::raw(document);
@@ -292,6 +337,7 @@ Document make(const Layout& layout) {
     }
     fz_catch(ctx) { fz_rethrow(ctx); }
   });
+  for (const RawAnnotation& annotation : layout.raw_annotations) add_raw_annotation(document, annotation);
   return document;
 }
 

@@ -39,6 +39,15 @@ struct Note {
   std::string text;
 };
 
+// An annotation written as PDF object text, for shapes the other kinds do not make
+// (actions of every sort, entries that point elsewhere in the file). In the text,
+// "{page N}" stands for a reference to 0-based page N and "{catalog}" for one to the
+// catalog.
+struct RawAnnotation {
+  int page = 0;
+  std::string text;
+};
+
 struct Layout {
   std::vector<Page> pages;
   // When above 0: a grey image of about this many bytes of noise (as incompressible
@@ -48,6 +57,7 @@ struct Layout {
   int text_lines = 0;
   std::vector<Link> links;
   std::vector<Note> notes;
+  std::vector<RawAnnotation> raw_annotations;
   std::vector<OutlineItem> outline;  // levels must form a valid tree (first item level 1)
 };
 

@@ -1,5 +1,7 @@
 #include "pdf/testkit/probe.hpp"
 
+#include <cstring>
+
 #include "pdf/context.hpp"
 
 namespace pdf {
@@ -79,6 +81,34 @@ std::vector<std::string> annotation_subtypes(const Document& document, int index
     names.emplace_back(name);
   }
   return names;
+}
+
+std::string annotation_text(const Document& document, int index, int annot) {
+  pdf_document* doc = detail::raw(document);
+  char* text = nullptr;
+  size_t length = 0;
+  guard([&](fz_context* ctx) {
+    pdf_obj* obj = pdf_array_get(ctx, pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, doc, index), PDF_NAME(Annots)), annot);
+    text = pdf_sprint_obj(ctx, nullptr, 0, &length, pdf_resolve_indirect(ctx, obj), 1, 1);
+  });
+  std::string out(text, length);
+  fz_free(detail::context(), text);
+  return out;
+}
+
+int objects_of_type(const Document& document, const std::string& type) {
+  pdf_document* doc = detail::raw(document);
+  const char* name = type.c_str();
+  int count = 0;
+  guard([&](fz_context* ctx) {
+    for (int num = 1; num < pdf_xref_len(ctx, doc); ++num) {
+      pdf_obj* obj = pdf_load_object(ctx, doc, num);
+      pdf_obj* kind = pdf_dict_get(ctx, obj, PDF_NAME(Type));
+      if (pdf_is_name(ctx, kind) && std::strcmp(pdf_to_name(ctx, kind), name) == 0) ++count;
+      pdf_drop_obj(ctx, obj);
+    }
+  });
+  return count;
 }
 
 const void* engine_document(const Document& doc) { return detail::raw(doc); }

@@ -21,6 +21,14 @@ std::vector<LinkInfo> page_links(const Document& doc, int index);
 // The /Subtype names of page `index`'s annotations, in order. Throws pdf::Error.
 std::vector<std::string> annotation_subtypes(const Document& doc, int index);
 
+// Annotation `annot` of page `index` written as PDF text, its direct contents in
+// full and references as "n 0 R". Throws pdf::Error.
+std::string annotation_text(const Document& doc, int index, int annot);
+
+// How many objects of the file are dictionaries whose /Type is `type` (say "Page"),
+// whether or not anything refers to them. Throws pdf::Error.
+int objects_of_type(const Document& doc, const std::string& type);
+
 // The address of the engine's document that `doc` holds: two handles hold the same
 // document when these are equal. Throws pdf::Error("document closed").
 const void* engine_document(const Document& doc);

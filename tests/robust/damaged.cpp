@@ -109,6 +109,19 @@ std::string looping_outline() {
                   "/Dest [3 0 R /Fit] >>"});
 }
 
+std::string active_content() {
+  pdf::build::Layout layout = pdf::build::pages(3);
+  const std::string js = "<< /S /JavaScript /JS (app.alert(1)) >>";
+  layout.raw_annotations = {
+      {0, "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /A << /S /URI /URI (https://a.example/) /Next [" + js +
+              " << /S /GoTo /D [{page 2} /Fit] /Next " + js + " >> ] >> /AA << /E " + js + " >> >>"},
+      {1, "<< /Type /Annot /Subtype /Widget /FT /Btn /T (b) /Rect [0 60 10 70] /A << /S /SubmitForm >> /AA << /K " +
+              js + " /U << /S /GoTo /D [{page 0} /XYZ 5 6 0] >> >> /P {page 0} >>"},
+      {2, "<< /Type /Annot /Subtype /Text /Rect [0 100 10 110] /Contents (n) /Owner {catalog} /A " + js + " >>"},
+  };
+  return pdf::build::make(layout).save_to_memory();
+}
+
 std::string negative_page_count() {
   return raw_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count -1 >>", page(2, 4),
                   stream(kContent, std::char_traits<char>::length(kContent))});
@@ -165,6 +178,7 @@ std::vector<Named> all_kinds() {
       {"wrong-stream-length", wrong_stream_length()},
       {"looping-page-tree", looping_page_tree()},
       {"looping-outline", looping_outline()},
+      {"active-content", active_content()},
       {"negative-page-count", negative_page_count()},
       {"refused-object-stream", refused_object_stream()},
   };

@@ -44,6 +44,10 @@ std::string negative_page_count();
 // compressed stream, so the engine refuses to load it.
 std::string refused_object_stream();
 
+// Three pages whose annotations carry actions of every kind, in /Next chains and
+// /AA entries, with go-tos to other pages and entries that point at the catalog.
+std::string active_content();
+
 // Every damaged kind above, named, for seed corpora.
 struct Named {
   std::string name;

@@ -210,6 +210,7 @@ const std::vector<DamagedCase>& damaged_cases() {
       {"password_protected", [] { return encrypted_bytes(); }},
       {"outline_loops", [] { return damaged::looping_outline(); }},
       {"page_tree_loops", [] { return damaged::looping_page_tree(); }, false, true},
+      {"active_content", [] { return damaged::active_content(); }},
       {"negative_page_count", [] { return damaged::negative_page_count(); }, false, false, "page tree claims -1 pages"},
       {"refused_object_stream", [] { return damaged::refused_object_stream(); }, false, false, "corrupt object stream (5 0 R)"},
   };
