@@ -38,6 +38,10 @@ outline::TocDict get_each_pdf_toc(const table::TreeData& df) {
   std::vector<std::optional<std::size_t>> level_columns;
   for (int k = 1; k <= N; ++k) level_columns.push_back(df.find_column(table::level_column(k)));
 
+  // The outline hangs below a file bookmark that is at most N levels deep, and the
+  // merged outline must stay readable: a source may use only the levels left.
+  const int source_depth = pdf::kMaxOutlineDepth - N;
+
   for (const table::Row& row : df.rows) {
     const std::int64_t* page_all = all_column ? table::int_of(row[*all_column]) : nullptr;
     if (page_all == nullptr) continue;
@@ -58,7 +62,7 @@ outline::TocDict get_each_pdf_toc(const table::TreeData& df) {
 
     try {
       pdf::Document pdf_document = pdf::Document::open(path);
-      toc::Toc file_toc = toc::get_toc(pdf_document);
+      toc::Toc file_toc = toc::get_toc(pdf_document, source_depth);
       if (!file_toc.empty()) results[{page, pdf_title}] = std::move(file_toc);
     } catch (const std::exception& e) {
       platform::print_line("[エラー] PDFを処理中に問題が発生しました: " + path + " - " + e.what());

@@ -9,7 +9,8 @@ namespace m21get_eachPDF_toc {
 // (the deepest level cell ending in ".pdf", any case): the file's outline under
 // ("Page All" + 1, title cell), when it is not empty; a later equal key replaces an
 // earlier one. A file that cannot be opened or read gets one console line and no
-// key. Throws std::invalid_argument when the table has no "Full Path" column.
+// key; so does an outline that, hung below its file bookmark, would be nested deeper
+// than the outline reader accepts. Throws std::invalid_argument when the table has no "Full Path" column.
 outline::TocDict get_each_pdf_toc(const table::TreeData& df);
 
 }  // namespace m21get_eachPDF_toc

@@ -95,11 +95,11 @@ bool needs_utf16(char32_t c) { return c > 0xFF || (c >= 0x80 && c <= 0xA0) || c 
 
 }  // namespace
 
-Toc get_toc(const pdf::Document& doc) {
+Toc get_toc(const pdf::Document& doc, int max_depth) {
   if (doc.is_closed()) throw pdf::Error("document closed");
   if (doc.needs_password()) throw pdf::Error("cannot initialize - document still encrypted");
   Toc toc;
-  for (const pdf::OutlineNode& node : pdf::load_outline(doc)) {
+  for (const pdf::OutlineNode& node : pdf::load_outline(doc, max_depth)) {
     TocEntry entry;
     entry.level = node.depth;
     entry.title = node.has_title && !node.title.empty() ? node.title : " ";

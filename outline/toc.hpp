@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pdf/document.hpp"
+#include "pdf/outline_tree.hpp"
 
 namespace toc {
 
@@ -43,8 +44,9 @@ using Toc = std::vector<TocEntry>;
 // without a title reads " ", an external or missing target page -1, an internal
 // target the engine gave no page for is resolved. Empty when there is no outline.
 // Throws pdf::Error("document closed"), pdf::Error("cannot initialize - document
-// still encrypted"), and the engine's errors while loading the outline.
-Toc get_toc(const pdf::Document& doc);
+// still encrypted"), pdf::Error("outline nested deeper than N levels") for an
+// outline deeper than `max_depth`, and the engine's errors while loading it.
+Toc get_toc(const pdf::Document& doc, int max_depth = pdf::kMaxOutlineDepth);
 
 // Replaces the whole outline of `doc` by `toc`; an empty list removes it. Items with
 // children are written closed when their level is above `collapse` (0: all open).

@@ -1,6 +1,7 @@
 #include "pdf/outline_tree.hpp"
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "pdf/context.hpp"
@@ -17,10 +18,65 @@ struct OutlineDrop {
 };
 using OutlinePtr = std::unique_ptr<fz_outline, OutlineDrop>;
 
+// The deepest level that the engine's loader would reach on `doc`'s outline, but
+// counted without recursion, stopping as soon as it passes `limit`. The walk takes
+// the loader's order (an item, its children, then its next sibling) and stops where
+// an item comes round again: the loader refuses such an outline before it nests any
+// deeper. A /First that is no dictionary still costs the loader one more level.
+int outline_depth(fz_context* ctx, pdf_document* doc, int limit) {
+  pdf_obj* root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+  pdf_obj* item = pdf_dict_get(ctx, pdf_dict_get(ctx, root, PDF_NAME(Outlines)), PDF_NAME(First));
+  if (item == nullptr) return 0;
+  pdf_mark_bits* marks = pdf_new_mark_bits(ctx, doc);
+  pdf_obj** resume = nullptr;  // the next sibling of every open ancestor
+  int open = 0, capacity = 0, depth = 1, deepest = 0;
+  bool repeated = false;
+  fz_var(resume);
+  fz_try(ctx) {
+    while (!repeated) {
+      while (item != nullptr && pdf_is_dict(ctx, item) && deepest <= limit) {
+        if (pdf_mark_bits_set(ctx, marks, item)) {
+          repeated = true;
+          break;
+        }
+        deepest = fz_maxi(deepest, depth);
+        pdf_obj* next = pdf_dict_get(ctx, item, PDF_NAME(Next));
+        pdf_obj* first = pdf_dict_get(ctx, item, PDF_NAME(First));
+        if (first != nullptr && pdf_is_dict(ctx, first)) {
+          if (open == capacity) {
+            capacity = capacity != 0 ? capacity * 2 : 64;
+            resume = static_cast<pdf_obj**>(fz_realloc(ctx, resume, sizeof(pdf_obj*) * static_cast<size_t>(capacity)));
+          }
+          resume[open++] = next;
+          item = first;
+          ++depth;
+          continue;
+        }
+        if (first != nullptr) deepest = fz_maxi(deepest, depth + 1);
+        item = next;
+      }
+      if (repeated || open == 0 || deepest > limit) break;
+      item = resume[--open];
+      --depth;
+    }
+  }
+  fz_always(ctx) {
+    fz_free(ctx, resume);
+    pdf_drop_mark_bits(ctx, marks);
+  }
+  fz_catch(ctx) { fz_rethrow(ctx); }
+  return deepest;
+}
+
 }  // namespace
 
-std::vector<OutlineNode> load_outline(const Document& doc) {
+std::vector<OutlineNode> load_outline(const Document& doc, int max_depth) {
   pdf_document* pdoc = detail::raw(doc);
+  int depth = 0;
+  guard([&](fz_context* ctx) { depth = outline_depth(ctx, pdoc, max_depth); });
+  if (depth > max_depth) {
+    throw Error("outline nested deeper than " + std::to_string(max_depth) + " levels");
+  }
   fz_outline* loaded = nullptr;
   guard([&](fz_context* ctx) { loaded = fz_load_outline(ctx, &pdoc->super); });
   OutlinePtr outline(loaded);

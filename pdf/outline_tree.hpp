@@ -18,10 +18,17 @@ struct OutlineNode {
   int page = -1;           // 0-based target page when the engine knows it, else -1
 };
 
+// Outlines nested deeper than this are refused. A reader that recurses once per
+// level (the engine's own loader, most viewers) stays far inside a 1 MB stack at this
+// depth; ten thousand levels already exhaust one.
+inline constexpr int kMaxOutlineDepth = 1000;
+
 // The items of `doc`'s outline, parents before children, siblings in order. Empty
-// when there is no outline. Throws pdf::Error with the engine's message when the
-// outline cannot be loaded, and "document closed" for a closed handle.
-std::vector<OutlineNode> load_outline(const Document& doc);
+// when there is no outline. Throws pdf::Error("outline nested deeper than N levels")
+// when it is deeper than `max_depth` (measured before anything is loaded), pdf::Error
+// with the engine's message when it cannot be loaded, and "document closed" for a
+// closed handle.
+std::vector<OutlineNode> load_outline(const Document& doc, int max_depth = kMaxOutlineDepth);
 
 // The 0-based page that the engine's link resolution gives for the internal target
 // `uri` (-1 when it names no page). Throws pdf::Error.
