@@ -86,7 +86,9 @@ std::vector<std::string> split(const std::string& path, PathStyle style) {
 std::string parent_path(const std::string& path, PathStyle style) {
   for (std::size_t i = path.size(); i > 0; --i) {
     if (is_separator(path[i - 1], style)) {
-      if (i == 1) return path.substr(0, 1);
+      // A root keeps its separator: without it, "D:" names the drive's current folder.
+      const bool drive_root = style == PathStyle::Windows && i == 3 && path[1] == ':';
+      if (i == 1 || drive_root) return path.substr(0, i);
       return path.substr(0, i - 1);
     }
   }

@@ -44,7 +44,8 @@ std::string normal_form(const std::string& path, PathStyle style = native_style(
 // `path` split at every separator of `style`; empty components are kept.
 std::vector<std::string> split(const std::string& path, PathStyle style = native_style());
 
-// The folder part of `path` (text before the last separator), or "" when none.
+// The folder part of `path` (text before the last separator, a root with its
+// separator), or "" when none.
 std::string parent_path(const std::string& path, PathStyle style = native_style());
 
 // The last component of `path`.

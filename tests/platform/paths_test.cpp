@@ -70,6 +70,12 @@ TEST(PathParts, ParentAndFileName) {
   EXPECT_EQ(platform::parent_path("/c.pdf"), "/");
   EXPECT_EQ(platform::file_name("/a/b/c.pdf"), "c.pdf");
   EXPECT_EQ(platform::parent_path("D:/x\\y.pdf", PathStyle::Windows), "D:/x");
+  // A file at a drive root: its folder is the root, and the working copy beside it
+  // is the drive, one backslash and its name.
+  const std::string root = platform::parent_path("D:/r.pdf", PathStyle::Windows);
+  EXPECT_EQ(root, "D:/");
+  EXPECT_EQ(platform::join(platform::normal_form(root, PathStyle::Windows), "temp_folder", PathStyle::Windows),
+            "D:\\temp_folder");
   EXPECT_EQ(platform::normalize_absolute("/a/./b/../c/"), "/a/c");
 }
 
