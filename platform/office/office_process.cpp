@@ -305,8 +305,7 @@ void OfficeProcess::kill_group() {
   if (pid_ > 0) ::kill(-pid_, SIGKILL);
 }
 
-Watchdog::Watchdog(std::function<void()> on_expiry)
-    : on_expiry_(std::move(on_expiry)), thread_([this] { watch(); }) {}
+Watchdog::Watchdog(std::function<void()> on_expiry) : on_expiry_(std::move(on_expiry)), thread_([this] { watch(); }) {}
 
 Watchdog::~Watchdog() {
   {

@@ -113,11 +113,13 @@ class Child {
 
   // The wait status once the program ended within `timeout`.
   std::optional<int> wait(std::chrono::seconds timeout) {
-    wait_until([&] {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-      return status_.has_value();
-    }, timeout);
+    wait_until(
+        [&] {
+          int status = 0;
+          if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+          return status_.has_value();
+        },
+        timeout);
     return status_;
   }
 
@@ -228,7 +230,8 @@ TEST(OfficeWatchdog, TheLimitIsTheOutermostCallsAndNestedCallsNeitherEndNorExten
   std::atomic<int> expiries{0};
   std::atomic<long> expired_at{0};
   office::detail::Watchdog watchdog([&] {
-    expired_at = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    expired_at =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     ++expiries;
   });
   watchdog.arm(1s);
@@ -291,9 +294,19 @@ TEST(ForeignOffice, AnotherUsersSocketUnderTheKnownPipeNameIsNotAttachedTo) {
   const std::string home = "/tmp/foreign";
   fs::create_directories(home);
   ASSERT_EQ(testsupport::run_command("chown nobody " + home), 0);
-  std::vector<std::string> args = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
-                                   "env", "LC_ALL=C.UTF-8", "HOME=" + home, office::detail::office_program,
-                                   "--headless", "--invisible", "--norestore", "--nolockcheck",
+  std::vector<std::string> args = {"setpriv",
+                                   "--reuid=nobody",
+                                   "--regid=nogroup",
+                                   "--clear-groups",
+                                   "--",
+                                   "env",
+                                   "LC_ALL=C.UTF-8",
+                                   "HOME=" + home,
+                                   office::detail::office_program,
+                                   "--headless",
+                                   "--invisible",
+                                   "--norestore",
+                                   "--nolockcheck",
                                    "--accept=pipe,name=tolvaro_office;urp;",
                                    "-env:UserInstallation=file://" + home + "/profile"};
   std::vector<char*> argv;
