@@ -1,5 +1,7 @@
 #include "platform/office/automation.hpp"
 
+#include <type_traits>
+
 #include "platform/office/node.hpp"
 
 namespace office {
@@ -33,6 +35,20 @@ Value Object::call(const std::string& member, const std::vector<Value>& args,
 }
 
 std::vector<Object> Object::items() const { return node_of(node_).items(); }
+
+Value::Kind Value::kind() const {
+  // The kinds are the alternatives of the variant, in its order.
+  static_assert(std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(Kind::Bool), decltype(v_)>, bool>);
+  static_assert(
+      std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(Kind::Int), decltype(v_)>, std::int32_t>);
+  static_assert(
+      std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(Kind::Double), decltype(v_)>, double>);
+  static_assert(
+      std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(Kind::String), decltype(v_)>, std::string>);
+  static_assert(
+      std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(Kind::Object), decltype(v_)>, Object>);
+  return static_cast<Kind>(v_.index());
+}
 
 bool Value::as_bool() const {
   if (const bool* v = std::get_if<bool>(&v_)) return *v;

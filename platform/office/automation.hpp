@@ -83,6 +83,11 @@ class Value {
   Value(std::string v) : v_(std::move(v)) {}
   Value(Object v) : v_(std::move(v)) {}
 
+  enum class Kind { Empty, Bool, Int, Double, String, Object };
+
+  // Which of the kinds the value holds.
+  Kind kind() const;
+
   bool is_empty() const { return std::holds_alternative<std::monostate>(v_); }
 
   // The held value of that kind; throws Error("type mismatch") for another kind.

@@ -64,40 +64,35 @@ IDispatch* dispatch_of(const Object& object);
 
 void to_variant(const Value& value, VARIANT& out) {
   ::VariantInit(&out);
-  if (value.is_empty()) return;
-  // Each kind is tried in turn; only the held one succeeds.
-  try {
-    const bool b = value.as_bool();
-    out.vt = VT_BOOL;
-    out.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-    return;
-  } catch (const Error&) {
+  switch (value.kind()) {
+    case Value::Kind::Empty:
+      return;
+    case Value::Kind::Bool:
+      out.vt = VT_BOOL;
+      out.boolVal = value.as_bool() ? VARIANT_TRUE : VARIANT_FALSE;
+      return;
+    case Value::Kind::Int:
+      out.vt = VT_I4;
+      out.lVal = value.as_int();
+      return;
+    case Value::Kind::Double:
+      out.vt = VT_R8;
+      out.dblVal = value.as_double();
+      return;
+    case Value::Kind::String: {
+      const std::wstring w = wide(value.as_string());
+      out.vt = VT_BSTR;
+      out.bstrVal = ::SysAllocStringLen(w.data(), static_cast<UINT>(w.size()));
+      return;
+    }
+    case Value::Kind::Object: {
+      IDispatch* d = dispatch_of(value.as_object());
+      d->AddRef();
+      out.vt = VT_DISPATCH;
+      out.pdispVal = d;
+      return;
+    }
   }
-  try {
-    const std::int32_t i = value.as_int();
-    out.vt = VT_I4;
-    out.lVal = i;
-    return;
-  } catch (const Error&) {
-  }
-  try {
-    const std::string& s = value.as_string();
-    const std::wstring w = wide(s);
-    out.vt = VT_BSTR;
-    out.bstrVal = ::SysAllocStringLen(w.data(), static_cast<UINT>(w.size()));
-    return;
-  } catch (const Error&) {
-  }
-  try {
-    IDispatch* d = dispatch_of(value.as_object());
-    d->AddRef();
-    out.vt = VT_DISPATCH;
-    out.pdispVal = d;
-    return;
-  } catch (const Error&) {
-  }
-  out.vt = VT_R8;
-  out.dblVal = value.as_double();
 }
 
 Value from_variant(VARIANT& v);

@@ -202,6 +202,14 @@ TEST(Automation, CallsNeedInitialisationAndKnownNames) {
   office::uninitialize();
 }
 
+TEST(Automation, ValuesTellTheirKind) {
+  using Kind = office::Value::Kind;
+  const std::vector<std::pair<office::Value, Kind>> cases = {
+      {office::Value(), Kind::Empty}, {true, Kind::Bool},     {17, Kind::Int},
+      {2.5, Kind::Double},            {"text", Kind::String}, {office::Object(), Kind::Object}};
+  for (const auto& [value, kind] : cases) EXPECT_EQ(value.kind(), kind) << static_cast<int>(kind);
+}
+
 // Run with the office program hidden (see CMakeLists.txt): every Office file gives
 // its converter's error line, then the completion line.
 TEST(WithoutOffice, EveryOfficeFileGivesItsConverterErrorAndTheCompletionLine) {
