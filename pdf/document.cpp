@@ -25,8 +25,9 @@ namespace {
 // objects: every page is an object of its own, and the engine sizes its page maps
 // by the claim, so a damaged count would cost gigabytes. Drops `doc` on failure.
 pdf_document* checked(pdf_document* doc) {
-  bool impossible = false;
-  int count = 0;
+  // Written inside fz_try and read after it, so kept in memory across its longjmp.
+  volatile bool impossible = false;
+  volatile int count = 0;
   fz_context* ctx = context();
   fz_var(impossible);
   fz_var(count);
