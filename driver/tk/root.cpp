@@ -17,10 +17,15 @@ namespace {
 constexpr const char* kCxxErrorCode = "TOLVARO_CXX_EXCEPTION";
 
 // Tcl's process-wide set-up (encodings, library path), done before the first
-// interpreter.
+// interpreter. File names are UTF-8 whatever the locale: with none set, Tcl would
+// read them as Latin-1, and the dialogs would neither enter nor return folders with
+// Japanese names.
 void start_tcl() {
   static std::once_flag once;
-  std::call_once(once, [] { Tcl_FindExecutable(nullptr); });
+  std::call_once(once, [] {
+    Tcl_FindExecutable(nullptr);
+    Tcl_SetSystemEncoding(nullptr, "utf-8");
+  });
 }
 
 // Holds one reference to a Tcl object for the scope of a call.

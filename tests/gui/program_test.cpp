@@ -3,7 +3,10 @@
 // Screenshots of every window go to the build tree for a person to look at.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstring>
 #include <regex>
 #include <thread>
 
@@ -22,10 +25,25 @@ std::string shell_quote(const std::string& text) {
   return quoted + "'";
 }
 
+// The tools below read and write UTF-8 text (titles, typed paths) only in a UTF-8
+// locale, whatever the caller's locale is; C.UTF-8 is built into the C library.
+const std::string kUtf8 = "LC_ALL=C.UTF-8 ";
+
+// `command` with every locale variable of this process's environment removed, so a
+// program runs as on a machine where none is set.
+std::string without_locale(const std::string& command) {
+  std::string unset;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string name(*entry, std::strchr(*entry, '=') - *entry);
+    if (name == "LANG" || name == "LANGUAGE" || name.rfind("LC_", 0) == 0) unset += "-u " + name + " ";
+  }
+  return "env " + unset + command;
+}
+
 // Runs xdotool with `args`, at most `seconds`; returns its output.
 std::string xdotool(const std::string& args, int seconds = 10) {
   std::string output;
-  run_command("timeout " + std::to_string(seconds) + " xdotool " + args + " 2>/dev/null", &output);
+  run_command(kUtf8 + "timeout " + std::to_string(seconds) + " xdotool " + args + " 2>/dev/null", &output);
   return output;
 }
 
@@ -48,7 +66,7 @@ bool wait_until_hidden(const std::string& class_name) {
 // The title a window manager shows (UTF-8).
 std::string window_title(const std::string& window) {
   std::string output;
-  run_command("xprop -id " + window + " _NET_WM_NAME", &output);
+  run_command(kUtf8 + "xprop -id " + window + " _NET_WM_NAME", &output);
   const auto open = output.find('"');
   return open == std::string::npos ? "" : output.substr(open + 1, output.rfind('"') - open - 1);
 }
@@ -131,16 +149,18 @@ std::vector<Box> settings_top_row(const std::string& window) {
   return {};
 }
 
+// With no locale set, as on a fresh machine: the folder's and the output's
+// Japanese names still pass through the dialogs and the run unchanged.
 TEST(Program, ChoosesFolderAndFileInTkDialogsAndMergesThePdfs) {
   testsupport::TempDir dir;
-  const std::string input = dir / "input";
+  const std::string input = dir / "工事記録";
   testsupport::write_pdf(input + "/01_契約/契約書.pdf", 2);
   testsupport::write_pdf(input + "/02_設計/図面.pdf", 3);
   testsupport::write_pdf(input + "/表紙.pdf", 1);
-  testsupport::write_file(dir / "output/.keep", "");
+  testsupport::write_file(dir / "出力/.keep", "");
   testsupport::write_file(dir / "home/Documents/.keep", "");
 
-  Background program(TOLVARO_PROGRAM_DIR, "env HOME=" + shell_quote(dir / "home") + " ./Tolvaro");
+  Background program(TOLVARO_PROGRAM_DIR, without_locale("HOME=" + shell_quote(dir / "home") + " ./Tolvaro"));
   const std::string window = wait_for_window("--name", "^Tolvaro_v1\\.4\\.2 Trevaniq$");
   ASSERT_FALSE(window.empty()) << "no settings window";
   screenshot("settings_window");
@@ -162,9 +182,9 @@ TEST(Program, ChoosesFolderAndFileInTkDialogsAndMergesThePdfs) {
   ASSERT_FALSE(file_dialog.empty()) << "no save dialog";
   EXPECT_EQ(window_title(file_dialog), "保存するファイルを指定してください");
   screenshot("save_dialog");
-  type(dir / "output");
+  type(dir / "出力");
   key("Return");  // into the folder
-  type("merged");  // the dialog adds ".pdf"
+  type("結合");  // the dialog adds ".pdf"
   key("Return");
   ASSERT_TRUE(wait_until_hidden("__tk_filedialog"));
   screenshot("settings_window_chosen");
@@ -175,8 +195,8 @@ TEST(Program, ChoosesFolderAndFileInTkDialogsAndMergesThePdfs) {
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.front(), "選択されたフォルダ: " + input);
   EXPECT_EQ(program.err(), "");
-  EXPECT_EQ(pdf::Document::open(dir / "output/merged.pdf").page_count(), 6);
-  EXPECT_FALSE(testsupport::run_command("test -e " + shell_quote(dir / "output/mergedtemp.PDF")) == 0);
+  EXPECT_EQ(pdf::Document::open(dir / "出力/結合.pdf").page_count(), 6);
+  EXPECT_FALSE(testsupport::run_command("test -e " + shell_quote(dir / "出力/結合temp.PDF")) == 0);
 }
 
 TEST(Program, CloseBoxOfTheSettingsWindowCancelsTheRun) {
