@@ -9,7 +9,7 @@ file=$1
 shift
 if [ "$(id -u)" -eq 0 ]; then namespace=(unshare -m); else namespace=(unshare -r -m); fi
 if ! reason=$("${namespace[@]}" mount --bind /dev/null "$file" 2>&1); then
-  echo "skipped: $file cannot be hidden in a mount namespace here (${namespace[*]}: $reason)"
+  echo "skipped: $file cannot be hidden in a mount namespace here (${namespace[*]}: ${reason%%$'\n'*})"
   exit 77
 fi
 exec "${namespace[@]}" sh -c 'mount --bind /dev/null "$1" && shift && exec "$@"' sh "$file" "$@"
