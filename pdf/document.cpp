@@ -123,7 +123,9 @@ pdf_document* open_by_path(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) throw NotFoundError("no such file: '" + path + "'");
-    throw FileDataError("'" + path + "' is no file");
+    // The status is there but cannot be read (a folder that may be listed but not
+    // entered): the engine's own open then fails with the reason, which names it.
+    return open_checked_path(path.c_str());
   }
   if (!S_ISREG(st.st_mode)) throw FileDataError("'" + path + "' is no file");
   if (st.st_size == 0) throw EmptyFileError("cannot open empty document");

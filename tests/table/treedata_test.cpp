@@ -137,6 +137,7 @@ TEST(TreeData, UnenterableFolderKeepsItsSubFoldersAndPdfRows) {
   EXPECT_EQ(df.at(1, "Page Count"), Cell{std::int64_t{3}});
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].rfind("Error opening " + (dir / "in/b/2.pdf") + ": ", 0), 0u) << out[0];
+  EXPECT_NE(out[0].find("Permission denied"), std::string::npos) << out[0];
 }
 
 TEST(TreeData, NoRowAtAllIsAnError) {
