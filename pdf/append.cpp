@@ -1,5 +1,7 @@
 #include "pdf/append.hpp"
 
+#include <optional>
+
 #include "pdf/annot_carry.hpp"
 #include "pdf/context.hpp"
 #include "pdf/page_index.hpp"
@@ -216,20 +218,21 @@ void PageAppender::finish() {
   State& s = *state_;
   std::vector<Deferred> deferred;
   deferred.swap(s.deferred);
-  std::string failure;
+  // The first failure, kept whole so that its engine code reaches the caller.
+  std::optional<Error> failure;
   for (Deferred& d : deferred) {
     const HeldRef annot{d.annot};
-    if (!failure.empty()) continue;
+    if (failure) continue;
     try {
       pdf_obj* holder = nullptr;
       guard([&](fz_context* ctx) { holder = pdf_new_indirect(ctx, s.dst, d.holder, 0); });
       const HeldRef held{holder};
       s.carry(annot.obj, d.link, holder, true);
     } catch (const Error& e) {
-      failure = e.what();
+      failure = e;
     }
   }
-  if (!failure.empty()) throw Error(failure);
+  if (failure) throw *failure;
 }
 
 }  // namespace pdf

@@ -4,7 +4,7 @@
 #   platform <- pdf <- table <- outline <- sources <- driver
 #   platform/office sits under sources; driver/tk under driver, on platform alone.
 #   pdf/testkit (fixtures for tests) is included by no product code, and the
-#   layer's internal headers (MuPDF's context, the page walk) stay inside pdf/.
+#   layer's internal headers (those that bring MuPDF in) stay inside pdf/.
 #   MuPDF only in pdf/, Tcl/Tk only in driver/tk/, UNO only in platform/office/,
 #   operating-system headers only in platform/ and pdf/.
 cmake_minimum_required(VERSION 3.25)
@@ -48,8 +48,29 @@ function(unit_of path out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
-set(internal_headers pdf/context.hpp pdf/page_walk.hpp)
+# The engine layer's internal headers: those of pdf/ that include MuPDF, directly
+# or through another internal header.
 set(internal_owners pdf pdf/testkit)
+set(internal_headers)
+file(GLOB pdf_headers RELATIVE ${ROOT} ${ROOT}/pdf/*.hpp)
+set(grown TRUE)
+while(grown)
+  set(grown FALSE)
+  foreach(header ${pdf_headers})
+    if(header IN_LIST internal_headers)
+      continue()
+    endif()
+    file(STRINGS ${ROOT}/${header} lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*" "\\1" named "${line}")
+      if(named MATCHES "^mupdf/" OR named IN_LIST internal_headers)
+        list(APPEND internal_headers ${header})
+        set(grown TRUE)
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endwhile()
 
 set(faults)
 file(GLOB_RECURSE files RELATIVE ${ROOT}
