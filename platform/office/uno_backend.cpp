@@ -15,6 +15,7 @@
 #include <com/sun/star/view/XRenderable.hpp>
 #include <osl/file.hxx>
 
+#include "platform/ascii.hpp"
 #include "platform/fs.hpp"
 #include "platform/office/node.hpp"
 #include "platform/office/office_process.hpp"
@@ -46,10 +47,7 @@ css::beans::PropertyValue property(const char* name, const Any& value) {
 bool same_ascii_text(const std::string& a, const char* b) {
   std::size_t i = 0;
   for (; i < a.size() && b[i] != '\0'; ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
+    if (platform::ascii_lower(a[i]) != platform::ascii_lower(b[i])) return false;
   }
   return i == a.size() && b[i] == '\0';
 }
