@@ -1,24 +1,56 @@
 // libFuzzer entry: the bytes are taken as a PDF and sent down the road that every
 // source takes in a run: open, count, read the outline, copy every page into a new
 // document, write the outline there, save. Engine errors are expected; anything the
-// sanitizers or a crash report is a fault.
+// sanitizers or a crash report is a fault, and so is any input on which the outline
+// reader and the engine's own loader disagree.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include <stdexcept>
 
 #include "outline/toc.hpp"
 #include "pdf/append.hpp"
 #include "pdf/document.hpp"
+#include "pdf/outline_tree.hpp"
 
 namespace {
 
 // Damaged files can claim millions of pages; the first few exercise every path.
 constexpr int kMaxPages = 32;
 
+// A reader's items, or its error, as text.
+template <class Read>
+std::string reading(const std::string& bytes, Read read) {
+  std::string text;
+  try {
+    const pdf::Document doc = pdf::Document::open_memory(bytes);
+    for (const pdf::OutlineNode& node : read(doc)) {
+      text += std::to_string(node.depth) + " " + std::to_string(static_cast<int>(node.target)) + " " +
+              std::to_string(node.page) + " " + node.title + "\n";
+    }
+  } catch (const pdf::Error& e) {
+    text = "error " + std::to_string(static_cast<int>(e.code())) + ": " + e.what();
+  }
+  return text;
+}
+
+// Each reader on a document of its own: the engine's loader repairs what it reads.
+void compare_outline_readers(const std::string& bytes) {
+  const std::string ours = reading(bytes, [](const pdf::Document& d) { return pdf::load_outline(d); });
+  const std::string engine = reading(bytes, [](const pdf::Document& d) { return pdf::load_outline_by_engine(d); });
+  if (ours != engine) {
+    std::fprintf(stderr, "outline readers differ\nours:\n%s\nengine:\n%s\n", ours.c_str(), engine.c_str());
+    std::abort();
+  }
+}
+
 void exercise(const std::string& bytes) {
+  compare_outline_readers(bytes);
   pdf::Document source = pdf::Document::open_memory(bytes);
   const int count = source.page_count();
   toc::Toc outline;

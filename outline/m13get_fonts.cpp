@@ -1,16 +1,18 @@
 #include "outline/m13get_fonts.hpp"
 
 #include <string>
+#include <utility>
 
 #include "outline/toc.hpp"
 #include "platform/console.hpp"
 
 namespace m13get_fonts {
 
-outline::Bfonts get_fonts(const pdf::Document& pdf_document) {
+outline::Bfonts get_fonts(const pdf::Document& pdf_document, toc::Toc* toc) {
   platform::print_line("\u3000しおり名とページ番号をキーとしたスタイル情報を辞書形式で作成しています。");
   outline::Bfonts style_dict;
-  for (const toc::TocEntry& entry : toc::get_toc(pdf_document)) {
+  toc::Toc read = toc::get_toc(pdf_document);
+  for (const toc::TocEntry& entry : read) {
     const bool stamped = entry.title.rfind("打_", 0) == 0;
     const bool names_pdf = entry.title.find(".pdf") != std::string::npos;
     outline::Color color{0, 0, 0};
@@ -21,6 +23,7 @@ outline::Bfonts get_fonts(const pdf::Document& pdf_document) {
     }
     style_dict[{entry.title, entry.page}] = outline::Bfont{color, false, false};
   }
+  if (toc != nullptr) *toc = std::move(read);
   return style_dict;
 }
 

@@ -102,14 +102,9 @@ Toc get_toc(const pdf::Document& doc, int max_depth) {
   for (const pdf::OutlineNode& node : pdf::load_outline(doc, max_depth)) {
     TocEntry entry;
     entry.level = node.depth;
-    entry.title = node.has_title && !node.title.empty() ? node.title : " ";
-    if (!node.has_uri || node.external) {
-      entry.page = -1;
-    } else if (node.page >= 0) {
-      entry.page = node.page + 1;
-    } else {
-      entry.page = pdf::resolve_link_page(doc, node.uri) + 1;
-    }
+    entry.title = node.title.empty() ? " " : node.title;
+    // An internal target that names no page reads as page 0.
+    entry.page = node.target == pdf::OutlineNode::Target::Internal ? node.page + 1 : -1;
     toc.push_back(std::move(entry));
   }
   return toc;

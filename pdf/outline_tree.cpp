@@ -1,120 +1,147 @@
 #include "pdf/outline_tree.hpp"
 
-#include <memory>
 #include <string>
-#include <utility>
 
 #include "pdf/context.hpp"
+#include "pdf/outline_survey.hpp"
+#include "pdf/page_lookup.hpp"
 
 namespace pdf {
 
-using detail::context;
 using detail::guard;
+using detail::PageLookup;
+using Target = OutlineNode::Target;
 
 namespace {
 
-struct OutlineDrop {
-  void operator()(fz_outline* outline) const { fz_drop_outline(context(), outline); }
+// One item's target before it is resolved: its kind and, when internal, the page
+// that the loader's link text names.
+struct ItemTarget {
+  Target kind = Target::None;
+  int page = -1;
 };
-using OutlinePtr = std::unique_ptr<fz_outline, OutlineDrop>;
 
-// The deepest level that the engine's loader would reach on `doc`'s outline, but
-// counted without recursion, stopping as soon as it passes `limit`. The walk takes
-// the loader's order (an item, its children, then its next sibling) and stops where
-// an item comes round again: the loader refuses such an outline before it nests any
-// deeper. A /First that is no dictionary still costs the loader one more level.
-int outline_depth(fz_context* ctx, pdf_document* doc, int limit) {
-  pdf_obj* root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
-  pdf_obj* item = pdf_dict_get(ctx, pdf_dict_get(ctx, root, PDF_NAME(Outlines)), PDF_NAME(First));
-  if (item == nullptr) return 0;
-  pdf_mark_bits* marks = pdf_new_mark_bits(ctx, doc);
-  pdf_obj** resume = nullptr;  // the next sibling of every open ancestor
-  int open = 0, capacity = 0, depth = 1, deepest = 0;
-  bool repeated = false;
-  fz_var(resume);
-  fz_try(ctx) {
-    while (!repeated) {
-      while (item != nullptr && pdf_is_dict(ctx, item) && deepest <= limit) {
-        if (pdf_mark_bits_set(ctx, marks, item)) {
-          repeated = true;
-          break;
-        }
-        deepest = fz_maxi(deepest, depth);
-        pdf_obj* next = pdf_dict_get(ctx, item, PDF_NAME(Next));
-        pdf_obj* first = pdf_dict_get(ctx, item, PDF_NAME(First));
-        if (first != nullptr && pdf_is_dict(ctx, first)) {
-          if (open == capacity) {
-            capacity = capacity != 0 ? capacity * 2 : 64;
-            resume = static_cast<pdf_obj**>(fz_realloc(ctx, resume, sizeof(pdf_obj*) * static_cast<size_t>(capacity)));
-          }
-          resume[open++] = next;
-          item = first;
-          ++depth;
-          continue;
-        }
-        if (first != nullptr) deepest = fz_maxi(deepest, depth + 1);
-        item = next;
-      }
-      if (repeated || open == 0 || deepest > limit) break;
-      item = resume[--open];
-      --depth;
+// The loader's destination lookup: names through the document's name trees,
+// dictionaries through /D, ten steps at most.
+pdf_obj* resolve_dest(fz_context* ctx, pdf_document* doc, pdf_obj* dest) {
+  for (int step = 0; step <= 10; ++step) {
+    if (pdf_is_name(ctx, dest) || pdf_is_string(ctx, dest)) {
+      dest = pdf_lookup_dest(ctx, doc, dest);
+    } else if (pdf_is_array(ctx, dest) || pdf_is_indirect(ctx, dest)) {
+      return dest;
+    } else if (pdf_is_dict(ctx, dest)) {
+      dest = pdf_dict_get(ctx, dest, PDF_NAME(D));
+    } else {
+      return nullptr;
     }
   }
-  fz_always(ctx) {
-    fz_free(ctx, resume);
-    pdf_drop_mark_bits(ctx, marks);
+  return nullptr;
+}
+
+// The page that the loader's parse of destination `dest` names, with its failures;
+// false when the destination gives no target. Only the page lookups differ from the
+// engine's: they go through `pages` instead of a walk of the tree each.
+bool dest_page(fz_context* ctx, pdf_document* doc, const PageLookup& pages, pdf_obj* dest, int* page) {
+  dest = resolve_dest(ctx, doc, dest);
+  if (dest == nullptr || pdf_array_len(ctx, dest) < 1) return false;
+  pdf_obj* page_obj = pdf_array_get(ctx, dest, 0);
+  int number = 0;
+  if (pdf_is_int(ctx, page_obj)) {
+    number = pdf_to_int(ctx, page_obj);
+    page_obj = pages.object_of(ctx, doc, number);
+  } else {
+    number = pages.number_of(ctx, doc, page_obj);
   }
+  *page = fz_clampi(number, 0, pdf_count_pages(ctx, doc) - 1);
+  // The loader maps the destination's point through the page; a page object it
+  // cannot read fails the outline there.
+  fz_matrix ctm;
+  pdf_page_obj_transform(ctx, page_obj, nullptr, &ctm);
+  return true;
+}
+
+// Title and target of one item as the loader reads them: /Dest before /A, a go-to
+// action through its /D, every other action through the engine's own parse.
+void read_item(fz_context* ctx, pdf_document* doc, const PageLookup& pages, pdf_obj* item, const char** title,
+               ItemTarget* target) {
+  pdf_obj* obj = pdf_dict_get(ctx, item, PDF_NAME(Title));
+  *title = obj != nullptr ? pdf_to_text_string(ctx, obj) : "";
+  if ((obj = pdf_dict_get(ctx, item, PDF_NAME(Dest))) != nullptr) {
+    if (dest_page(ctx, doc, pages, obj, &target->page)) target->kind = Target::Internal;
+  } else if ((obj = pdf_dict_get(ctx, item, PDF_NAME(A))) != nullptr) {
+    if (pdf_name_eq(ctx, PDF_NAME(GoTo), pdf_dict_get(ctx, obj, PDF_NAME(S)))) {
+      if (dest_page(ctx, doc, pages, pdf_dict_get(ctx, obj, PDF_NAME(D)), &target->page)) {
+        target->kind = Target::Internal;
+      }
+    } else if (char* uri = pdf_parse_link_action(ctx, doc, obj, -1)) {
+      if (fz_is_external_link(ctx, uri)) {
+        target->kind = Target::External;
+      } else {
+        target->kind = Target::Internal;
+        target->page = pdf_parse_link_uri(ctx, uri).loc.page;
+      }
+      fz_free(ctx, uri);
+    }
+  }
+}
+
+// The loader resolves every item's link, with or without a target: one without or
+// with an external target resolves to the first page. A page that resolution cannot
+// find or read fails the outline.
+void resolve(fz_context* ctx, pdf_document* doc, const PageLookup& pages, ItemTarget* target) {
+  const int page = target->kind == Target::Internal ? target->page : 0;
+  if (page < 0) {
+    target->page = -1;
+    return;
+  }
+  fz_rect box;
+  fz_matrix ctm;
+  pdf_page_obj_transform(ctx, pages.object_of(ctx, doc, page), &box, &ctm);
+}
+
+// The loader's check of the tree: it caches the page tree first (and fails where
+// that fails), then walks every item.
+void check_tree(fz_context* ctx, pdf_document* doc, int limit, detail::OutlineSurvey* found) {
+  pdf_obj* root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+  if (pdf_dict_get(ctx, pdf_dict_get(ctx, root, PDF_NAME(Outlines)), PDF_NAME(First)) == nullptr) return;
+  pdf_load_page_tree(ctx, doc);
+  fz_try(ctx) { detail::survey_outline(ctx, doc, limit, true, found); }
+  fz_always(ctx) { pdf_drop_page_tree(ctx, doc); }
   fz_catch(ctx) { fz_rethrow(ctx); }
-  return deepest;
 }
 
 }  // namespace
 
 std::vector<OutlineNode> load_outline(const Document& doc, int max_depth) {
   pdf_document* pdoc = detail::raw(doc);
-  int depth = 0;
-  guard([&](fz_context* ctx) { depth = outline_depth(ctx, pdoc, max_depth); });
-  if (depth > max_depth) {
+  detail::OutlineSurvey survey;
+  detail::OutlineSurvey* found = &survey;
+  guard([&](fz_context* ctx) { check_tree(ctx, pdoc, max_depth, found); });
+  if (found->deepest > max_depth) {
     throw Error("outline nested deeper than " + std::to_string(max_depth) + " levels");
   }
-  fz_outline* loaded = nullptr;
-  guard([&](fz_context* ctx) { loaded = fz_load_outline(ctx, &pdoc->super); });
-  OutlinePtr outline(loaded);
-
+  if (found->repeated) throw Error("Cycle detected in outlines");
   std::vector<OutlineNode> nodes;
-  // An explicit stack keeps deep outlines off the call stack.
-  std::vector<std::pair<const fz_outline*, int>> pending;
-  if (outline) pending.emplace_back(outline.get(), 1);
-  while (!pending.empty()) {
-    auto [item, depth] = pending.back();
-    pending.pop_back();
+  if (found->count == 0) return nodes;
+
+  const PageLookup pages(doc);
+  nodes.reserve(static_cast<std::size_t>(found->count));
+  for (int i = 0; i < found->count; ++i) {
+    pdf_obj* item = found->visits[i].item;
+    const char* title = "";
+    ItemTarget target;
+    guard([&](fz_context* ctx) {
+      read_item(ctx, pdoc, pages, item, &title, &target);
+      resolve(ctx, pdoc, pages, &target);
+    });
     OutlineNode node;
-    node.depth = depth;
-    node.has_title = item->title != nullptr;
-    if (node.has_title) node.title = item->title;
-    node.has_uri = item->uri != nullptr;
-    if (node.has_uri) {
-      node.uri = item->uri;
-      node.external = fz_is_external_link(context(), item->uri) != 0;
-    }
-    node.page = item->page.chapter == 0 ? item->page.page : -1;
+    node.depth = found->visits[i].level;
+    node.title = title;
+    node.target = target.kind;
+    if (target.kind == Target::Internal) node.page = target.page;
     nodes.push_back(std::move(node));
-    if (item->next != nullptr) pending.emplace_back(item->next, depth);
-    if (item->down != nullptr) pending.emplace_back(item->down, depth + 1);
   }
   return nodes;
-}
-
-int resolve_link_page(const Document& doc, const std::string& uri) {
-  pdf_document* pdoc = detail::raw(doc);
-  const char* text = uri.c_str();
-  int page = -1;
-  guard([&](fz_context* ctx) {
-    float x = 0, y = 0;
-    fz_location location = fz_resolve_link(ctx, &pdoc->super, text, &x, &y);
-    page = fz_page_number_from_location(ctx, &pdoc->super, location);
-  });
-  return page;
 }
 
 }  // namespace pdf
