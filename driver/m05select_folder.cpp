@@ -28,12 +28,8 @@ const char* const kNoticeText =
 
 // The options shared by both ratio fields.
 tk::Options spinbox_options(const tk::DoubleVar& variable) {
-  return {{"-from", "0.1"},
-          {"-to", "2.0"},
-          {"-increment", "0.05"},
-          {"-format", "%0.2f"},
-          {"-width", "5"},
-          {"-textvariable", variable.name()},
+  return {{"-from", "0.1"},      {"-to", "2.0"},  {"-increment", "0.05"},
+          {"-format", "%0.2f"},  {"-width", "5"}, {"-textvariable", variable.name()},
           {"-state", "disabled"}};
 }
 
@@ -99,35 +95,33 @@ FileSelectorApp::FileSelectorApp(tk::Root& root) : root(root) {
   toggle_button.pack({{"-anchor", "w"}});
 
   convert_office_var = tk::BooleanVar(root, "convert_office_var", false);
-  convert_office_button = tk::Widget(
-      toggle_frame, "checkbutton", "convert_office_button",
-      {{"-text",
-        "Officeが入っていれば、Word・Excel・PowerPointファイルも PDF "
-        "に変換して結合する（暫定フォルダを作成するので、会議資料など100MB以下の資料にのみ使用）"},
-       {"-variable", convert_office_var.name()},
-       {"-onvalue", "1"},
-       {"-offvalue", "0"}});
+  convert_office_button =
+      tk::Widget(toggle_frame, "checkbutton", "convert_office_button",
+                 {{"-text",
+                   "Officeが入っていれば、Word・Excel・PowerPointファイルも PDF "
+                   "に変換して結合する（暫定フォルダを作成するので、会議資料など100MB以下の資料にのみ使用）"},
+                  {"-variable", convert_office_var.name()},
+                  {"-onvalue", "1"},
+                  {"-offvalue", "0"}});
   convert_office_button.pack({{"-anchor", "w"}});
 
   scale_enable_var = tk::BooleanVar(root, "scale_enable_var", false);
-  scale_enable_button = tk::Widget(
-      toggle_frame, "checkbutton", "scale_enable_button",
-      {{"-text", "しおりをクリック時のページの横縦33:21の表示エリアを下記の倍率で拡大縮小する。"},
-       {"-variable", scale_enable_var.name()},
-       {"-onvalue", "1"},
-       {"-offvalue", "0"},
-       {"-command", "toggle_scale_spinboxes"}});
+  scale_enable_button =
+      tk::Widget(toggle_frame, "checkbutton", "scale_enable_button",
+                 {{"-text", "しおりをクリック時のページの横縦33:21の表示エリアを下記の倍率で拡大縮小する。"},
+                  {"-variable", scale_enable_var.name()},
+                  {"-onvalue", "1"},
+                  {"-offvalue", "0"},
+                  {"-command", "toggle_scale_spinboxes"}});
   scale_enable_button.pack({{"-anchor", "w"}});
 
   const tk::Widget scale_frame(toggle_frame, "frame", "scale_frame", {});
   scale_frame.pack({{"-anchor", "w"}, {"-pady", "5 0"}});
-  tk::Widget(scale_frame, "label", "scale_x_label", {{"-text", "横の倍率:"}})
-      .pack({{"-side", "left"}});
+  tk::Widget(scale_frame, "label", "scale_x_label", {{"-text", "横の倍率:"}}).pack({{"-side", "left"}});
   scale_x_var = tk::DoubleVar(root, "scale_x_var", 1.0);
   scale_x_spinbox = tk::Widget(scale_frame, "spinbox", "scale_x_spinbox", spinbox_options(scale_x_var));
   scale_x_spinbox.pack({{"-side", "left"}});
-  tk::Widget(scale_frame, "label", "scale_y_label", {{"-text", "縦の倍率:"}})
-      .pack({{"-side", "left"}});
+  tk::Widget(scale_frame, "label", "scale_y_label", {{"-text", "縦の倍率:"}}).pack({{"-side", "left"}});
   scale_y_var = tk::DoubleVar(root, "scale_y_var", 1.0);
   scale_y_spinbox = tk::Widget(scale_frame, "spinbox", "scale_y_spinbox", spinbox_options(scale_y_var));
   scale_y_spinbox.pack({{"-side", "left"}, {"-padx", "0 10"}});
@@ -135,25 +129,20 @@ FileSelectorApp::FileSelectorApp(tk::Root& root) : root(root) {
   const tk::Widget frame2(main, "frame", "frame2", {});
   frame2.pack({{"-padx", "10"}, {"-pady", "15"}, {"-fill", "x"}});
   notice_label = tk::Widget(frame2, "label", "notice_label",
-                            {{"-text", kNoticeText},
-                             {"-anchor", "w"},
-                             {"-justify", "left"},
-                             {"-wraplength", "1150"}});
+                            {{"-text", kNoticeText}, {"-anchor", "w"}, {"-justify", "left"}, {"-wraplength", "1150"}});
   notice_label.pack({{"-side", "left"}, {"-padx", "10"}});
 
   // The top row, left to right, each 10 pixels apart.
   const tk::Options in_row = {{"-side", "left"}, {"-padx", "10"}};
-  const auto button = [&frame, &in_row](const std::string& name, const std::string& text,
-                                        const std::string& command) {
-    const tk::Widget made(frame, "button", name,
-                          {{"-text", text}, {"-bg", "lightgray"}, {"-command", command}});
+  const auto button = [&frame, &in_row](const std::string& name, const std::string& text, const std::string& command) {
+    const tk::Widget made(frame, "button", name, {{"-text", text}, {"-bg", "lightgray"}, {"-command", command}});
     made.pack(in_row);
     return made;
   };
   const auto path_label = [&frame, &in_row](const std::string& name) {
-    const tk::Widget made(frame, "label", name,
-                          {{"-text", "未選択"}, {"-width", "30"}, {"-anchor", "w"},
-                           {"-wraplength", "200"}, {"-justify", "left"}});
+    const tk::Widget made(
+        frame, "label", name,
+        {{"-text", "未選択"}, {"-width", "30"}, {"-anchor", "w"}, {"-wraplength", "200"}, {"-justify", "left"}});
     made.pack(in_row);
     return made;
   };
@@ -170,8 +159,8 @@ FileSelectorApp::FileSelectorApp(tk::Root& root) : root(root) {
 }
 
 void FileSelectorApp::select_folder() {
-  const std::optional<std::string> folder = ask_path(
-      root, {"tk_chooseDirectory", "-title", "フォルダを選択してください", "-initialdir", default_folder});
+  const std::optional<std::string> folder =
+      ask_path(root, {"tk_chooseDirectory", "-title", "フォルダを選択してください", "-initialdir", default_folder});
   if (folder) {
     folder_label.configure({{"-text", *folder}});
     selected_folder = folder;
@@ -181,9 +170,9 @@ void FileSelectorApp::select_folder() {
 void FileSelectorApp::select_save_file() {
   // -filetypes takes a list of {description patterns} pairs; this one is a fixed Tcl list.
   const std::optional<std::string> file =
-      ask_path(root, {"tk_getSaveFile", "-title", "保存するファイルを指定してください", "-defaultextension",
-                      ".pdf", "-filetypes", "{PDFファイル *.pdf}", "-initialdir", default_folder,
-                      "-initialfile", "検査用栞付結合データ.pdf"});
+      ask_path(root, {"tk_getSaveFile", "-title", "保存するファイルを指定してください", "-defaultextension", ".pdf",
+                      "-filetypes", "{PDFファイル *.pdf}", "-initialdir", default_folder, "-initialfile",
+                      "検査用栞付結合データ.pdf"});
   if (file) {
     file_label.configure({{"-text", *file}});
     selected_file = file;

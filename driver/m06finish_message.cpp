@@ -7,11 +7,9 @@ namespace m06finish_message {
 namespace {
 
 // The look that both buttons share but for their colour.
-tk::Options button_options(const std::string& text, const std::string& background,
-                           const std::string& command) {
-  return {{"-text", text},         {"-font", "Arial 16"},   {"-bg", background},
-          {"-fg", "white"},        {"-command", command},   {"-relief", "raised"},
-          {"-borderwidth", "3"}};
+tk::Options button_options(const std::string& text, const std::string& background, const std::string& command) {
+  return {{"-text", text},       {"-font", "Arial 16"}, {"-bg", background},  {"-fg", "white"},
+          {"-command", command}, {"-relief", "raised"}, {"-borderwidth", "3"}};
 }
 
 }  // namespace

@@ -11,7 +11,6 @@ namespace m03make_bookmark {
 
 namespace {
 
-
 bool is_title(const std::string* text) { return text != nullptr && !text->empty() && *text != "None"; }
 
 }  // namespace

@@ -6,8 +6,7 @@
 namespace m09get_whr {
 
 outline::PageInfo get_pdf_page_xyr(const pdf::Document& pdf_document) {
-  platform::print_line(
-      "\u3000ページ番号をキーとして(幅, 高さ, 回転角度) のタプルを値とする辞書として取得しています。");
+  platform::print_line("\u3000ページ番号をキーとして(幅, 高さ, 回転角度) のタプルを値とする辞書として取得しています。");
   outline::PageInfo page_info;
   const std::vector<pdf::PageShape> shapes = pdf_document.page_shapes();
   for (std::size_t index = 0; index < shapes.size(); ++index) {

@@ -17,10 +17,10 @@ namespace toc {
 struct Destination {
   enum class Kind { None, GoTo };
   Kind kind = Kind::GoTo;
-  int page = 0;                                     // informative; the entry's page decides
-  std::optional<std::pair<double, double>> to;      // (x, y) in top-left-origin page space
+  int page = 0;                                 // informative; the entry's page decides
+  std::optional<std::pair<double, double>> to;  // (x, y) in top-left-origin page space
   double zoom = 0;
-  std::optional<std::array<double, 3>> color;       // RGB, 0 to 1
+  std::optional<std::array<double, 3>> color;  // RGB, 0 to 1
   bool bold = false;
   bool italic = false;
 

@@ -132,8 +132,10 @@ pdf_obj* retargeted(fz_context* ctx, const CarryContext& c, pdf_obj* dest, int p
     pdf_array_push_drop(ctx, copy, pdf_new_indirect(ctx, c.dst, c.merged[page], 0));
     for (int i = 1; i < n; ++i) {
       pdf_obj* item = pdf_array_get(ctx, dest, i);
-      if (reaches_structure(ctx, c, item)) pdf_array_push(ctx, copy, PDF_NULL);
-      else pdf_array_push_drop(ctx, copy, pdf_graft_mapped_object(ctx, c.map, item));
+      if (reaches_structure(ctx, c, item))
+        pdf_array_push(ctx, copy, PDF_NULL);
+      else
+        pdf_array_push_drop(ctx, copy, pdf_graft_mapped_object(ctx, c.map, item));
     }
   }
   fz_catch(ctx) {
@@ -192,7 +194,8 @@ void collect_chain(fz_context* ctx, const CarryContext& c, pdf_obj* entry, int d
     if (copy != nullptr) pdf_array_push_drop(ctx, chain->kept, copy);
     pdf_obj* next = pdf_dict_get(ctx, action, PDF_NAME(Next));
     if (pdf_is_array(ctx, next)) {
-      for (int i = 0; i < pdf_array_len(ctx, next); ++i) collect_chain(ctx, c, pdf_array_get(ctx, next, i), depth + 1, chain);
+      for (int i = 0; i < pdf_array_len(ctx, next); ++i)
+        collect_chain(ctx, c, pdf_array_get(ctx, next, i), depth + 1, chain);
     } else {
       collect_chain(ctx, c, next, depth + 1, chain);
     }
@@ -262,8 +265,8 @@ void attach(fz_context* ctx, pdf_document* dst, pdf_obj* page_ref, pdf_obj* anno
 // may be null) on the copy and attaches it; the three are dropped here.
 void attach_copy(fz_context* ctx, const CarryContext& c, pdf_obj* annot, pdf_obj* page_ref, pdf_obj* dest,
                  pdf_obj* action, pdf_obj* triggers) {
-  static pdf_obj* const skip[] = {PDF_NAME(P),  PDF_NAME(Popup), PDF_NAME(Parent), PDF_NAME(IRT),
-                                  PDF_NAME(A),  PDF_NAME(AA),    PDF_NAME(Dest)};
+  static pdf_obj* const skip[] = {PDF_NAME(P), PDF_NAME(Popup), PDF_NAME(Parent), PDF_NAME(IRT),
+                                  PDF_NAME(A), PDF_NAME(AA),    PDF_NAME(Dest)};
   pdf_obj* copy = nullptr;
   fz_var(copy);
   fz_try(ctx) {
@@ -284,8 +287,8 @@ void attach_copy(fz_context* ctx, const CarryContext& c, pdf_obj* annot, pdf_obj
 
 // Carries the actions of `annot` (`dest` already carried, or null) and attaches the
 // copy, unless a go-to waits for its page. Drops `dest`.
-Carried attach_with_actions(fz_context* ctx, const CarryContext& c, pdf_obj* annot, pdf_obj* page_ref,
-                            pdf_obj* dest, pdf_obj* head) {
+Carried attach_with_actions(fz_context* ctx, const CarryContext& c, pdf_obj* annot, pdf_obj* page_ref, pdf_obj* dest,
+                            pdf_obj* head) {
   bool pending = false;
   pdf_obj* action = nullptr;
   pdf_obj* triggers = nullptr;

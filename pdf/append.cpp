@@ -17,8 +17,7 @@ namespace {
 // Copies the page-level entries of `src_page` into a new page dictionary of the
 // target, inherited ones included. Raises on failure; returns a new reference.
 pdf_obj* copy_page_dict(fz_context* ctx, pdf_graft_map* map, pdf_document* dst, pdf_obj* src_page) {
-  static pdf_obj* const inheritable[] = {PDF_NAME(MediaBox), PDF_NAME(CropBox), PDF_NAME(Rotate),
-                                         PDF_NAME(Resources)};
+  static pdf_obj* const inheritable[] = {PDF_NAME(MediaBox), PDF_NAME(CropBox), PDF_NAME(Rotate), PDF_NAME(Resources)};
   static pdf_obj* const own[] = {PDF_NAME(Contents), PDF_NAME(BleedBox), PDF_NAME(TrimBox),
                                  PDF_NAME(ArtBox),   PDF_NAME(UserUnit), PDF_NAME(Group)};
   pdf_obj* page = pdf_new_dict(ctx, dst, 12);
@@ -90,7 +89,7 @@ struct HeldRef {
 struct Deferred {
   pdf_obj* annot;  // the source's annotation, a reference of our own
   bool link;
-  int holder;      // object number of the merged page it goes on
+  int holder;  // object number of the merged page it goes on
 };
 
 struct PageAppender::State {
@@ -114,8 +113,8 @@ struct PageAppender::State {
   }
 
   detail::CarryContext carry_context(bool last_call) {
-    return detail::CarryContext{src,          dst,     map,          &source_pages, merged.data(), reach.data(),
-                                static_cast<int>(reach.size()), catalog, last_call};
+    return detail::CarryContext{
+        src, dst, map, &source_pages, merged.data(), reach.data(), static_cast<int>(reach.size()), catalog, last_call};
   }
 
   // The copy of source page `index` after the last page of the target, as a new

@@ -53,7 +53,7 @@ void survey_outline(fz_context* ctx, pdf_document* doc, int limit, bool mend, Ou
   if (item == nullptr) return;
   pdf_mark_bits* marks = pdf_new_mark_bits(ctx, doc);
   pdf_obj* last = pdf_dict_get(ctx, container, PDF_NAME(Last));
-  pdf_obj* prev = nullptr;  // the item before in the chain walked
+  pdf_obj* prev = nullptr;     // the item before in the chain walked
   Ancestor* resume = nullptr;  // every open ancestor, with its next sibling
   int open = 0, capacity = 0, level = 1;
   bool yielding = true;

@@ -21,9 +21,9 @@ struct OutlineSurvey {
 
   OutlineVisit* visits = nullptr;  // the items the loader yields, in its order
   int count = 0, capacity = 0;
-  int deepest = 0;                 // the deepest level the loader nests to
-  bool repeated = false;           // an item came round again: the loader refuses it
-  bool direct = false;             // an item is held inside another object, not on its own
+  int deepest = 0;        // the deepest level the loader nests to
+  bool repeated = false;  // an item came round again: the loader refuses it
+  bool direct = false;    // an item is held inside another object, not on its own
 };
 
 // Walks `doc`'s outline as the loader does: an item, its children, then its next

@@ -8,8 +8,10 @@ namespace platform {
 namespace {
 
 ConsoleSink standard_streams() {
-  return {[](std::string_view line) { std::cout << line << '\n' << std::flush; },
-          [](std::string_view line) { std::cerr << line << '\n' << std::flush; }};
+  return {[](std::string_view line) { std::cout << line << '\n'
+                                                << std::flush; },
+          [](std::string_view line) { std::cerr << line << '\n'
+                                                << std::flush; }};
 }
 
 ConsoleSink& current_sink() {

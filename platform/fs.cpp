@@ -88,13 +88,11 @@ namespace {
 void copy_times(const std::string& from, const std::string& to) {
   struct stat st {};
   if (::stat(from.c_str(), &st) != 0) {
-    throw fs::filesystem_error("cannot read times", fs::path(from),
-                               std::error_code(errno, std::generic_category()));
+    throw fs::filesystem_error("cannot read times", fs::path(from), std::error_code(errno, std::generic_category()));
   }
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   if (::utimensat(AT_FDCWD, to.c_str(), times, 0) != 0) {
-    throw fs::filesystem_error("cannot set times", fs::path(to),
-                               std::error_code(errno, std::generic_category()));
+    throw fs::filesystem_error("cannot set times", fs::path(to), std::error_code(errno, std::generic_category()));
   }
 }
 

@@ -9,9 +9,7 @@ namespace platform {
 
 namespace {
 
-bool is_separator(char c, PathStyle style) {
-  return c == '/' || (style == PathStyle::Windows && c == '\\');
-}
+bool is_separator(char c, PathStyle style) { return c == '/' || (style == PathStyle::Windows && c == '\\'); }
 
 }  // namespace
 

@@ -24,18 +24,15 @@ char separator(PathStyle style = native_style());
 // `parent` joined with `name` by the style's separator; no separator is added when
 // `parent` already ends in one ('/' always counts, '\\' and a drive's ':' only in
 // Windows style) or is empty.
-std::string join(const std::string& parent, const std::string& name,
-                 PathStyle style = native_style());
+std::string join(const std::string& parent, const std::string& name, PathStyle style = native_style());
 
 // `path` with a leading `folder` + separator removed; `path` unchanged when it does
 // not start that way.
-std::string relative_to(const std::string& path, const std::string& folder,
-                        PathStyle style = native_style());
+std::string relative_to(const std::string& path, const std::string& folder, PathStyle style = native_style());
 
 // `path`, a folder that a walk of `top` reached, relative to `top`: what follows
 // `top` and the separators after it.
-std::string relative_below(const std::string& path, const std::string& top,
-                           PathStyle style = native_style());
+std::string relative_below(const std::string& path, const std::string& top, PathStyle style = native_style());
 
 // `path` in normal form: every separator the style's own, empty and "." components
 // dropped, ".." kept, a root and (Windows style) a drive kept; "." when nothing is left.

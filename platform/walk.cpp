@@ -12,8 +12,8 @@ namespace platform {
 namespace {
 
 // Reads one folder's listing; false when it cannot be opened.
-bool list_folder(const std::string& root, std::vector<std::string>& dirs,
-                 std::vector<std::string>& files, std::vector<bool>& dir_is_link) {
+bool list_folder(const std::string& root, std::vector<std::string>& dirs, std::vector<std::string>& files,
+                 std::vector<bool>& dir_is_link) {
   DIR* dir = ::opendir(root.c_str());
   if (dir == nullptr) return false;
   while (const dirent* entry = ::readdir(dir)) {

@@ -13,8 +13,8 @@
 
 namespace platform {
 
-using WalkVisitor = std::function<void(const std::string& root, std::vector<std::string>& dirs,
-                                       std::vector<std::string>& files)>;
+using WalkVisitor =
+    std::function<void(const std::string& root, std::vector<std::string>& dirs, std::vector<std::string>& files)>;
 
 // Walks `top`, calling `visit` once per folder that could be listed, in walk order.
 // Names come in the file system's listing order. Never throws for an unreadable folder.

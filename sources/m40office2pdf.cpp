@@ -166,14 +166,15 @@ void convert_excel_to_pdf_with_bookmarks(const std::string& input_path, const st
 }
 
 void convert_pptx_to_pdf(const std::string& input_path, const std::string& output_path) {
-  with_application("PowerPoint.Application", office::Instance::New, "PowerPoint変換エラー: ", [&](const Object& ppt_app) {
-    ppt_app.put("Visible", true);
-    Object presentation = member_object(ppt_app, "Presentations")
-                              .call("Open", {platform::normalize_absolute(input_path)}, {{"WithWindow", false}})
-                              .as_object();
-    presentation.call("SaveAs", {platform::normalize_absolute(output_path), pp_save_as_pdf});
-    presentation.call("Close");
-  });
+  with_application(
+      "PowerPoint.Application", office::Instance::New, "PowerPoint変換エラー: ", [&](const Object& ppt_app) {
+        ppt_app.put("Visible", true);
+        Object presentation = member_object(ppt_app, "Presentations")
+                                  .call("Open", {platform::normalize_absolute(input_path)}, {{"WithWindow", false}})
+                                  .as_object();
+        presentation.call("SaveAs", {platform::normalize_absolute(output_path), pp_save_as_pdf});
+        presentation.call("Close");
+      });
 }
 
 void merge_pdfs_with_bookmarks(const TempFiles& temp_files, const std::string& output_path) {

@@ -38,9 +38,9 @@ std::string copy_all_folders_to_temp(const std::string& folder_path, const std::
   platform::make_dirs(temp_folder_path);
 
   platform::walk(folder_path, [&](const std::string& root, std::vector<std::string>&, std::vector<std::string>& files) {
-    const std::string target_dir =
-        root == folder_path ? temp_folder_path
-                            : platform::join(temp_folder_path, platform::relative_below(root, folder_path));
+    const std::string target_dir = root == folder_path
+                                       ? temp_folder_path
+                                       : platform::join(temp_folder_path, platform::relative_below(root, folder_path));
     platform::make_dirs(target_dir);
     for (const std::string& name : files) {
       platform::copy_file_with_times(platform::join(root, name), platform::join(target_dir, name));

@@ -28,8 +28,7 @@ std::string open_failure(const std::string& full_path) {
 
 Invalids find_invalid_pdfs_with_errors(const std::string& folder_path) {
   Invalids invalid_files;
-  platform::walk(folder_path, [&](const std::string& root, std::vector<std::string>&,
-                                  std::vector<std::string>& files) {
+  platform::walk(folder_path, [&](const std::string& root, std::vector<std::string>&, std::vector<std::string>& files) {
     for (const std::string& name : files) {
       if (!platform::ends_with_any_case(name, ".pdf")) continue;
       const std::string full_path = platform::join(root, name);

@@ -13,21 +13,21 @@ namespace m01make_treedata {
 
 std::vector<std::string> collect_pdf_paths(const std::string& folder_path) {
   std::vector<std::string> paths;
-  platform::walk(folder_path, [&](const std::string& root, std::vector<std::string>& dirs,
-                                  std::vector<std::string>& files) {
-    // Byte order of UTF-8 is code-point order.
-    std::sort(dirs.begin(), dirs.end());
-    std::sort(files.begin(), files.end());
-    std::vector<std::string> pdf_files;
-    for (const std::string& name : files) {
-      if (platform::ends_with_any_case(name, ".pdf")) pdf_files.push_back(name);
-    }
-    if (!pdf_files.empty()) {
-      for (const std::string& name : pdf_files) paths.push_back(platform::join(root, name));
-    } else if (dirs.empty()) {
-      paths.push_back(root);
-    }
-  });
+  platform::walk(folder_path,
+                 [&](const std::string& root, std::vector<std::string>& dirs, std::vector<std::string>& files) {
+                   // Byte order of UTF-8 is code-point order.
+                   std::sort(dirs.begin(), dirs.end());
+                   std::sort(files.begin(), files.end());
+                   std::vector<std::string> pdf_files;
+                   for (const std::string& name : files) {
+                     if (platform::ends_with_any_case(name, ".pdf")) pdf_files.push_back(name);
+                   }
+                   if (!pdf_files.empty()) {
+                     for (const std::string& name : pdf_files) paths.push_back(platform::join(root, name));
+                   } else if (dirs.empty()) {
+                     paths.push_back(root);
+                   }
+                 });
   return paths;
 }
 

@@ -9,7 +9,6 @@ namespace m02merge_from_treedata {
 
 namespace {
 
-
 // Appends every page of `pdf` one by one; the links between its pages are made
 // even when a later page fails, for the pages that did arrive.
 void append_all_pages(pdf::Document& output_pdf, const pdf::Document& pdf) {

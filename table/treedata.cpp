@@ -17,9 +17,7 @@ std::size_t TreeData::column(const std::string& name) const {
   return *index;
 }
 
-const Cell& TreeData::at(std::size_t row, const std::string& name) const {
-  return rows.at(row).at(column(name));
-}
+const Cell& TreeData::at(std::size_t row, const std::string& name) const { return rows.at(row).at(column(name)); }
 
 std::string level_column(int n) { return kLevelPrefix + std::to_string(n); }
 

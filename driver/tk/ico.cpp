@@ -74,8 +74,7 @@ IconPicture decode_bitmap(const Bytes& dib) {
         any_alpha = any_alpha || (bits == 32 && out[3] != 0);
       } else {
         const std::size_t bit = std::size_t(x) * bits;
-        const std::uint32_t index =
-            dib.u8(row + bit / 8) >> (8 - bits - bit % 8) & ((1u << bits) - 1);
+        const std::uint32_t index = dib.u8(row + bit / 8) >> (8 - bits - bit % 8) & ((1u << bits) - 1);
         if (index >= palette_size) dib.fail("has a colour outside its palette");
         const std::size_t colour = palette + 4 * std::size_t{index};
         out[0] = dib.u8(colour + 2);

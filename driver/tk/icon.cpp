@@ -17,9 +17,7 @@ namespace tk {
 
 #ifdef _WIN32
 
-void set_window_icon(Root& root, const std::string& ico_path) {
-  root.call({"wm", "iconbitmap", ".", ico_path});
-}
+void set_window_icon(Root& root, const std::string& ico_path) { root.call({"wm", "iconbitmap", ".", ico_path}); }
 
 #else
 
@@ -37,11 +35,13 @@ std::string read_whole_file(const std::string& path) {
 std::string photo_from_png(Root& root, const std::string& png) {
   Tcl_Interp* interp = root.interp();
   Tcl_Obj* words[] = {
-      Tcl_NewStringObj("image", -1), Tcl_NewStringObj("create", -1),
-      Tcl_NewStringObj("photo", -1), Tcl_NewStringObj("-format", -1),
-      Tcl_NewStringObj("png", -1),   Tcl_NewStringObj("-data", -1),
-      Tcl_NewByteArrayObj(reinterpret_cast<const unsigned char*>(png.data()),
-                          static_cast<int>(png.size())),
+      Tcl_NewStringObj("image", -1),
+      Tcl_NewStringObj("create", -1),
+      Tcl_NewStringObj("photo", -1),
+      Tcl_NewStringObj("-format", -1),
+      Tcl_NewStringObj("png", -1),
+      Tcl_NewStringObj("-data", -1),
+      Tcl_NewByteArrayObj(reinterpret_cast<const unsigned char*>(png.data()), static_cast<int>(png.size())),
   };
   for (Tcl_Obj* word : words) Tcl_IncrRefCount(word);
   const int status = Tcl_EvalObjv(interp, std::size(words), words, TCL_EVAL_GLOBAL);
@@ -53,9 +53,8 @@ std::string photo_from_png(Root& root, const std::string& png) {
 
 // A new photo image holding `picture`'s decoded pixels; returns its name.
 std::string photo_from_pixels(Root& root, const IconPicture& picture) {
-  const std::string name = root.call({"image", "create", "photo", "-width",
-                                      std::to_string(picture.width), "-height",
-                                      std::to_string(picture.height)});
+  const std::string name = root.call(
+      {"image", "create", "photo", "-width", std::to_string(picture.width), "-height", std::to_string(picture.height)});
   Tk_PhotoHandle photo = Tk_FindPhoto(root.interp(), name.c_str());
   Tk_PhotoImageBlock block{};
   block.pixelPtr = const_cast<unsigned char*>(picture.rgba.data());
@@ -67,9 +66,8 @@ std::string photo_from_pixels(Root& root, const IconPicture& picture) {
   block.offset[1] = 1;
   block.offset[2] = 2;
   block.offset[3] = 3;
-  if (photo == nullptr ||
-      Tk_PhotoPutBlock(root.interp(), photo, &block, 0, 0, picture.width, picture.height,
-                       TK_PHOTO_COMPOSITE_SET) != TCL_OK) {
+  if (photo == nullptr || Tk_PhotoPutBlock(root.interp(), photo, &block, 0, 0, picture.width, picture.height,
+                                           TK_PHOTO_COMPOSITE_SET) != TCL_OK) {
     throw Error(detail::text_of(Tcl_GetObjResult(root.interp())));
   }
   return name;
@@ -82,12 +80,9 @@ void set_window_icon(Root& root, const std::string& ico_path) {
   std::vector<std::string> command{"wm", "iconphoto", "."};
   try {
     std::vector<IconPicture> pictures = read_ico(bytes);
-    std::stable_sort(pictures.begin(), pictures.end(), [](const auto& a, const auto& b) {
-      return a.width > b.width;
-    });
+    std::stable_sort(pictures.begin(), pictures.end(), [](const auto& a, const auto& b) { return a.width > b.width; });
     for (const IconPicture& picture : pictures) {
-      command.push_back(picture.png.empty() ? photo_from_pixels(root, picture)
-                                            : photo_from_png(root, picture.png));
+      command.push_back(picture.png.empty() ? photo_from_pixels(root, picture) : photo_from_png(root, picture.png));
     }
   } catch (const Error& e) {
     throw Error("\"" + ico_path + "\" is not a usable icon file: " + e.what());

@@ -69,8 +69,7 @@ Root::Root() {
   Tk_Window main = Tk_MainWindow(interp_);
   main_window_ = main;
   Tk_CreateEventHandler(main, StructureNotifyMask, &Root::on_main_window_event, this);
-  Tcl_CreateObjCommand(interp_, "::tolvaro_background_error", &Root::on_background_error, this,
-                       nullptr);
+  Tcl_CreateObjCommand(interp_, "::tolvaro_background_error", &Root::on_background_error, this, nullptr);
   Tcl_EvalEx(interp_, "interp bgerror {} ::tolvaro_background_error", -1, TCL_EVAL_GLOBAL);
 }
 
@@ -148,8 +147,7 @@ std::string Root::eval(const std::string& script) {
 void Root::create_command(const std::string& name, std::function<void()> action) {
   commands_.push_back(std::make_unique<Command>(Command{this, std::move(action)}));
   ObjRef name_obj(detail::new_text_obj(name));
-  Tcl_CreateObjCommand(interp_, Tcl_GetString(name_obj.get()), &Root::run_command,
-                       commands_.back().get(), nullptr);
+  Tcl_CreateObjCommand(interp_, Tcl_GetString(name_obj.get()), &Root::run_command, commands_.back().get(), nullptr);
 }
 
 void Root::set_var(const std::string& name, const std::string& value) {

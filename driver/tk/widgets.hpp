@@ -18,8 +18,7 @@ class Widget {
   Widget() = default;
   // Makes a widget of the Tk class command `kind` ("frame", "button", ...) named
   // `name` inside `parent`, with `options`.
-  Widget(const Widget& parent, const std::string& kind, const std::string& name,
-         const Options& options);
+  Widget(const Widget& parent, const std::string& kind, const std::string& name, const Options& options);
 
   // The main window "." of `root`.
   static Widget main_window(Root& root);

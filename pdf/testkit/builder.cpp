@@ -23,7 +23,8 @@ std::string page_content(const Page& page, int text_lines, bool image) {
   if (text_lines > 0) {
     content += "BT /F1 9 Tf 11 TL 72 " + std::to_string(static_cast<int>(page.height) - 130) + " Td\n";
     for (int line = 0; line < text_lines; ++line) {
-      content += "(" + std::to_string(line + 1) + ": " + page.label + " the quick brown fox jumps over the lazy dog) '\n";
+      content +=
+          "(" + std::to_string(line + 1) + ": " + page.label + " the quick brown fox jumps over the lazy dog) '\n";
     }
     content += "ET\n";
   }
@@ -43,13 +44,13 @@ void append_to_root(fz_context* ctx, pdf_document* doc, pdf_obj* page) {
 
 pdf_obj* add_page(fz_context* ctx, pdf_document* doc, pdf_obj* resources, const Page& page, const std::string* text) {
   const std::string& content = *text;
-  fz_buffer* buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(content.data()),
-                                                     content.size());
+  fz_buffer* buffer =
+      fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(content.data()), content.size());
   pdf_obj* page_obj = nullptr;
   fz_try(ctx) {
-    page_obj = pdf_add_page(ctx, doc, fz_make_rect(0, 0, static_cast<float>(page.width),
-                                                  static_cast<float>(page.height)),
-                            page.rotation, resources, buffer);
+    page_obj =
+        pdf_add_page(ctx, doc, fz_make_rect(0, 0, static_cast<float>(page.width), static_cast<float>(page.height)),
+                     page.rotation, resources, buffer);
     append_to_root(ctx, doc, page_obj);
   }
   fz_always(ctx) { fz_drop_buffer(ctx, buffer); }
@@ -143,12 +144,11 @@ void add_note(fz_context* ctx, pdf_document* doc, const Note& note) {
 struct OutlineScratch {
   std::vector<pdf_obj*> refs;
   std::vector<int> last_child, children, parent_of_level;
-  explicit OutlineScratch(std::size_t n) : refs(n + 1, nullptr), last_child(n + 1, -1), children(n + 1, 0),
-                                           parent_of_level(n + 2, 0) {}
+  explicit OutlineScratch(std::size_t n)
+      : refs(n + 1, nullptr), last_child(n + 1, -1), children(n + 1, 0), parent_of_level(n + 2, 0) {}
 };
 
-void add_outline(fz_context* ctx, pdf_document* doc, const std::vector<OutlineItem>& items,
-                 OutlineScratch& scratch) {
+void add_outline(fz_context* ctx, pdf_document* doc, const std::vector<OutlineItem>& items, OutlineScratch& scratch) {
   const int limit = static_cast<int>(items.size());
   pdf_obj** refs = scratch.refs.data();
   int* last_child = scratch.last_child.data();

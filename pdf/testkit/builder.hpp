@@ -13,23 +13,23 @@ struct Page {
   double width = 595.28;   // points
   double height = 841.89;  // points
   int rotation = 0;
-  std::string label;       // ASCII text drawn on the page
+  std::string label;  // ASCII text drawn on the page
 };
 
 struct Link {
   enum class Kind { Page, Uri, File, Launch, Named };
-  int page = 0;                  // 0-based page that holds the link
-  Rect rect{72, 72, 216, 108};   // in PDF page space
+  int page = 0;                 // 0-based page that holds the link
+  Rect rect{72, 72, 216, 108};  // in PDF page space
   Kind kind = Kind::Page;
-  int target_page = 0;           // Page: 0-based target; File: 0-based page of the other file
-  double x = 0, y = 0, zoom = 0; // Page: the /XYZ point and zoom
-  std::string target;            // Uri: the address; File and Launch: the file; Named: the action
+  int target_page = 0;            // Page: 0-based target; File: 0-based page of the other file
+  double x = 0, y = 0, zoom = 0;  // Page: the /XYZ point and zoom
+  std::string target;             // Uri: the address; File and Launch: the file; Named: the action
 };
 
 struct OutlineItem {
   int level = 1;
   std::string title;
-  int page = 1;         // 1-based target page; -1 for none (then `uri`, if set, is the target)
+  int page = 1;  // 1-based target page; -1 for none (then `uri`, if set, is the target)
   std::string uri;
 };
 

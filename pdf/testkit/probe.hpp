@@ -8,8 +8,8 @@
 namespace pdf {
 
 struct LinkInfo {
-  std::string kind;  // "page", "uri", "file", "launch", or the action's name
-  int page = -1;     // "page": 0-based target page in this document, -1 when unknown
+  std::string kind;               // "page", "uri", "file", "launch", or the action's name
+  int page = -1;                  // "page": 0-based target page in this document, -1 when unknown
   double x = 0, y = 0, zoom = 0;  // "page" with /XYZ: the point and zoom
   std::string target;             // "uri": the address; "file"/"launch": the file
   Rect rect;

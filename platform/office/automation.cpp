@@ -25,9 +25,7 @@ void Object::put(const std::string& member, const Value& value) const { node_of(
 
 Value Object::call(const std::string& member) const { return call(member, {}, {}); }
 
-Value Object::call(const std::string& member, const std::vector<Value>& args) const {
-  return call(member, args, {});
-}
+Value Object::call(const std::string& member, const std::vector<Value>& args) const { return call(member, args, {}); }
 
 Value Object::call(const std::string& member, const std::vector<Value>& args,
                    const std::vector<NamedArg>& named) const {

@@ -55,8 +55,7 @@ class Object {
   // name. Returns the method's result (an empty Value when it has none). Throws Error.
   Value call(const std::string& member) const;
   Value call(const std::string& member, const std::vector<Value>& args) const;
-  Value call(const std::string& member, const std::vector<Value>& args,
-             const std::vector<NamedArg>& named) const;
+  Value call(const std::string& member, const std::vector<Value>& args, const std::vector<NamedArg>& named) const;
 
   // The members of a collection (such as a workbook's Sheets) in its order. Throws Error.
   std::vector<Object> items() const;

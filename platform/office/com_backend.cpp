@@ -33,14 +33,16 @@ std::string utf8(const wchar_t* text, int length) {
   return out;
 }
 
-std::string utf8(BSTR text) { return text == nullptr ? std::string() : utf8(text, static_cast<int>(::SysStringLen(text))); }
+std::string utf8(BSTR text) {
+  return text == nullptr ? std::string() : utf8(text, static_cast<int>(::SysStringLen(text)));
+}
 
 // The system's text for `hr`, like "(-2147221005, 'Invalid class string')".
 Error com_error(HRESULT hr, const std::string& detail = std::string()) {
   wchar_t* buffer = nullptr;
-  const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  const DWORD n =
+      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::string message = utf8(buffer, static_cast<int>(n));
   if (buffer != nullptr) ::LocalFree(buffer);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
@@ -124,7 +126,9 @@ class DispatchNode : public Node {
     HRESULT hr = dispatch_->Invoke(DISPID_NEWENUM, IID_NULL, LOCALE_USER_DEFAULT,
                                    DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, &result.v, &info, nullptr);
     if (FAILED(hr)) throw invoke_error(hr, info);
-    IUnknown* unknown = result.v.vt == VT_UNKNOWN ? result.v.punkVal : result.v.vt == VT_DISPATCH ? result.v.pdispVal : nullptr;
+    IUnknown* unknown = result.v.vt == VT_UNKNOWN    ? result.v.punkVal
+                        : result.v.vt == VT_DISPATCH ? result.v.pdispVal
+                                                     : nullptr;
     if (unknown == nullptr) throw Error("the object is no collection");
     IEnumVARIANT* items = nullptr;
     hr = unknown->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&items));

@@ -12,8 +12,7 @@ class Node {
   virtual ~Node() = default;
   virtual Value get(const std::string& member) = 0;
   virtual void put(const std::string& member, const Value& value) = 0;
-  virtual Value call(const std::string& member, const std::vector<Value>& args,
-                     const std::vector<NamedArg>& named) = 0;
+  virtual Value call(const std::string& member, const std::vector<Value>& args, const std::vector<NamedArg>& named) = 0;
   virtual std::vector<Object> items() = 0;
 };
 

@@ -54,18 +54,24 @@ bool same_ascii_text(const std::string& a, const char* b) {
 
 const char* collection_of(Kind kind) {
   switch (kind) {
-    case Kind::Word: return "Documents";
-    case Kind::Excel: return "Workbooks";
-    case Kind::PowerPoint: return "Presentations";
+    case Kind::Word:
+      return "Documents";
+    case Kind::Excel:
+      return "Workbooks";
+    case Kind::PowerPoint:
+      return "Presentations";
   }
   return "";
 }
 
 const char* application_name(Kind kind) {
   switch (kind) {
-    case Kind::Word: return "Word";
-    case Kind::Excel: return "Excel";
-    case Kind::PowerPoint: return "PowerPoint";
+    case Kind::Word:
+      return "Word";
+    case Kind::Excel:
+      return "Excel";
+    case Kind::PowerPoint:
+      return "PowerPoint";
   }
   return "";
 }
@@ -74,21 +80,49 @@ const char* application_name(Kind kind) {
 // else that the office manages to read (random bytes come in as plain text) is no
 // document of that application.
 bool accepted_filter(Kind kind, const std::string& filter) {
-  static const std::vector<std::string> word = {
-      "MS Word 2007 XML", "MS Word 2007 XML Template", "MS Word 2007 XML VBA", "Office Open XML Text",
-      "Office Open XML Text Template", "MS Word 97", "MS Word 97 Vorlage", "MS Word 95", "MS Word 95 Vorlage",
-      "MS WinWord 6.0", "MS WinWord 5", "Rich Text Format", "writer8", "writer8_template"};
-  static const std::vector<std::string> excel = {
-      "Calc MS Excel 2007 XML", "Calc MS Excel 2007 XML Template", "Calc MS Excel 2007 VBA XML",
-      "Calc MS Excel 2007 Binary", "Calc Office Open XML", "Calc Office Open XML Template", "MS Excel 97",
-      "MS Excel 97 Vorlage/Template", "MS Excel 95", "MS Excel 95 Vorlage/Template", "MS Excel 5.0/95",
-      "MS Excel 5.0/95 Vorlage/Template", "MS Excel 4.0", "MS Excel 4.0 Vorlage/Template",
-      "MS Excel 2003 XML Orcus", "calc8", "calc8_template"};
-  static const std::vector<std::string> powerpoint = {
-      "Impress MS PowerPoint 2007 XML", "Impress MS PowerPoint 2007 XML AutoPlay",
-      "Impress MS PowerPoint 2007 XML Template", "Impress MS PowerPoint 2007 XML VBA", "Impress Office Open XML",
-      "Impress Office Open XML AutoPlay", "Impress Office Open XML Template", "MS PowerPoint 97",
-      "MS PowerPoint 97 AutoPlay", "MS PowerPoint 97 Vorlage", "impress8", "impress8_template"};
+  static const std::vector<std::string> word = {"MS Word 2007 XML",
+                                                "MS Word 2007 XML Template",
+                                                "MS Word 2007 XML VBA",
+                                                "Office Open XML Text",
+                                                "Office Open XML Text Template",
+                                                "MS Word 97",
+                                                "MS Word 97 Vorlage",
+                                                "MS Word 95",
+                                                "MS Word 95 Vorlage",
+                                                "MS WinWord 6.0",
+                                                "MS WinWord 5",
+                                                "Rich Text Format",
+                                                "writer8",
+                                                "writer8_template"};
+  static const std::vector<std::string> excel = {"Calc MS Excel 2007 XML",
+                                                 "Calc MS Excel 2007 XML Template",
+                                                 "Calc MS Excel 2007 VBA XML",
+                                                 "Calc MS Excel 2007 Binary",
+                                                 "Calc Office Open XML",
+                                                 "Calc Office Open XML Template",
+                                                 "MS Excel 97",
+                                                 "MS Excel 97 Vorlage/Template",
+                                                 "MS Excel 95",
+                                                 "MS Excel 95 Vorlage/Template",
+                                                 "MS Excel 5.0/95",
+                                                 "MS Excel 5.0/95 Vorlage/Template",
+                                                 "MS Excel 4.0",
+                                                 "MS Excel 4.0 Vorlage/Template",
+                                                 "MS Excel 2003 XML Orcus",
+                                                 "calc8",
+                                                 "calc8_template"};
+  static const std::vector<std::string> powerpoint = {"Impress MS PowerPoint 2007 XML",
+                                                      "Impress MS PowerPoint 2007 XML AutoPlay",
+                                                      "Impress MS PowerPoint 2007 XML Template",
+                                                      "Impress MS PowerPoint 2007 XML VBA",
+                                                      "Impress Office Open XML",
+                                                      "Impress Office Open XML AutoPlay",
+                                                      "Impress Office Open XML Template",
+                                                      "MS PowerPoint 97",
+                                                      "MS PowerPoint 97 AutoPlay",
+                                                      "MS PowerPoint 97 Vorlage",
+                                                      "impress8",
+                                                      "impress8_template"};
   const std::vector<std::string>& list = kind == Kind::Word ? word : kind == Kind::Excel ? excel : powerpoint;
   for (const std::string& f : list) {
     if (f == filter) return true;
@@ -233,7 +267,7 @@ class DocumentNode : public Node, public std::enable_shared_from_this<DocumentNo
         throw Error("the sheet has nothing to print");
       }
     });
-  store(path, "calc_pdf_Export");
+    store(path, "calc_pdf_Export");
   }
 
  private:

@@ -44,7 +44,7 @@ TEST(Run, MergesAFolderThroughTheTemporaryPdf) {
   EXPECT_EQ(o.out[0], "選択されたフォルダ: " + (dir / "in"));
   const std::vector<std::string> order = {
       "フォルダーの構造を分析しています。", "ソートを行うためにしおり名の変更を行っています。",
-      "PDFファイルを結合しています。",       "一時ファイルを保存しています。",
+      "PDFファイルを結合しています。",      "一時ファイルを保存しています。",
       "一時ファイルを開いています。",       "最終ファイルを保存しています。",
       "一時ファイルを削除しています。"};
   std::size_t at = 0;
@@ -161,7 +161,8 @@ TEST(Run, AWorkingCopyAtTheInputFolderEndsTheRunBeforeTheQuestion) {
   EXPECT_EQ(o.status, 1);
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(o.err, "エラー: 処理を続けられませんでした: 暫定フォルダ" + (dir / "temp_folder") + "が入力フォルダ" +
-                       (dir / "temp_folder") + "と重なるため、処理を中断します。出力ファイルの保存先を変えてください。\n");
+                       (dir / "temp_folder") +
+                       "と重なるため、処理を中断します。出力ファイルの保存先を変えてください。\n");
   EXPECT_EQ(testsupport::tree_fingerprint(dir.path()), before);
 }
 

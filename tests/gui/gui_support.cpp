@@ -17,10 +17,15 @@ void script_dialog(tk::Root& root, const std::string& dialog, const std::vector<
   }
   root.set_var(dialog + "_calls", "");
   root.call({"proc", dialog, "args",
-             "lappend ::" + dialog + "_calls $args\n"
-             "set answer [lindex $::" + dialog + "_answers 0]\n"
-             "set ::" + dialog + "_answers [lrange $::" + dialog + "_answers 1 end]\n"
-             "return $answer"});
+             "lappend ::" + dialog +
+                 "_calls $args\n"
+                 "set answer [lindex $::" +
+                 dialog +
+                 "_answers 0]\n"
+                 "set ::" +
+                 dialog + "_answers [lrange $::" + dialog +
+                 "_answers 1 end]\n"
+                 "return $answer"});
 }
 
 std::vector<std::string> dialog_calls(tk::Root& root, const std::string& dialog) {

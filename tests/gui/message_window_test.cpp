@@ -25,8 +25,7 @@ TEST(MessageWindow, IsBuiltAsLaidDown) {
             "-in . -anchor center -expand 0 -fill none -ipadx 0 -ipady 0 -padx 0 -pady 20 -side top");
   EXPECT_EQ(root.call({"pack", "info", ".button_frame"}),
             "-in . -anchor center -expand 0 -fill none -ipadx 0 -ipady 0 -padx 0 -pady 20 -side top");
-  EXPECT_EQ(root.call({"pack", "slaves", ".button_frame"}),
-            app.continue_button.path() + " " + app.quit_button.path());
+  EXPECT_EQ(root.call({"pack", "slaves", ".button_frame"}), app.continue_button.path() + " " + app.quit_button.path());
 
   struct Look {
     const tk::Widget& button;

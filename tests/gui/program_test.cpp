@@ -90,9 +90,8 @@ std::vector<Box> children(const std::string& window) {
       boxes.push_back({m[1], std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[2]), std::stoi(m[3])});
     }
   }
-  std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
-    return std::pair(a.x, a.y) < std::pair(b.x, b.y);
-  });
+  std::sort(boxes.begin(), boxes.end(),
+            [](const Box& a, const Box& b) { return std::pair(a.x, a.y) < std::pair(b.x, b.y); });
   return boxes;
 }
 
@@ -113,11 +112,9 @@ void screenshot(const std::string& name) {
 class Background {
  public:
   Background(const std::string& folder, const std::string& command) : files_() {
-    run_command("cd " + shell_quote(folder) + " && (timeout 60 " + command + " >" +
-                shell_quote(files_ / "out") + " 2>" + shell_quote(files_ / "err") +
-                "; echo $? >" + shell_quote(files_ / "status.tmp") + "; mv " +
-                shell_quote(files_ / "status.tmp") + " " + shell_quote(files_ / "status") +
-                ") >/dev/null 2>&1 &");
+    run_command("cd " + shell_quote(folder) + " && (timeout 60 " + command + " >" + shell_quote(files_ / "out") +
+                " 2>" + shell_quote(files_ / "err") + "; echo $? >" + shell_quote(files_ / "status.tmp") + "; mv " +
+                shell_quote(files_ / "status.tmp") + " " + shell_quote(files_ / "status") + ") >/dev/null 2>&1 &");
   }
   // The exit status once the program has ended (-1 when it does not end in time).
   int wait() {
@@ -184,7 +181,7 @@ TEST(Program, ChoosesFolderAndFileInTkDialogsAndMergesThePdfs) {
   screenshot("save_dialog");
   type(dir / "出力");
   key("Return");  // into the folder
-  type("結合");  // the dialog adds ".pdf"
+  type("結合");   // the dialog adds ".pdf"
   key("Return");
   ASSERT_TRUE(wait_until_hidden("__tk_filedialog"));
   screenshot("settings_window_chosen");
@@ -235,9 +232,9 @@ TEST(Program, MessageWindowReportsTheButtonOrTheCloseBox) {
     std::string out;
   };
   const std::string message = "❌ 問題のあるPDFファイル一覧:\n - D:/工事/資料\\a.pdf → 壊れています\n";
-  for (const Case& c : {Case{0, "続けるボタンが押されました。プログラムを継続します。\nanswer: continue\n"},
-                        Case{1, "終了ボタンが押されました。プログラムを終了します。\nanswer: quit\n"},
-                        Case{-1, "answer: none\n"}}) {
+  for (const Case& c :
+       {Case{0, "続けるボタンが押されました。プログラムを継続します。\nanswer: continue\n"},
+        Case{1, "終了ボタンが押されました。プログラムを終了します。\nanswer: quit\n"}, Case{-1, "answer: none\n"}}) {
     SCOPED_TRACE(testing::Message() << "button " << c.button);
     Background shown(TOLVARO_PROGRAM_DIR, std::string(SHOW_MESSAGE_PROGRAM) + " " + shell_quote(message));
     const std::string window = wait_for_window("--name", "^Trevaniq$");

@@ -83,27 +83,45 @@ TEST_F(SettingsWindow, IsBuiltAsLaidDown) {
       {".frame2", "pack", "-in . -anchor center -expand 0 -fill x -ipadx 0 -ipady 0 -padx 10 -pady 15 -side top"},
       {app->toggle_button.path(), "-text", "しおり名の語尾にしおりの下に含まれるページ総数を追記する"},
       {app->toggle_button.path(), "-variable", "add_page_var"},
-      {app->toggle_button.path(), "pack", "-in .toggle_frame -anchor w -expand 0 -fill none -ipadx 0 -ipady 0 -padx 0 -pady 0 -side top"},
+      {app->toggle_button.path(), "pack",
+       "-in .toggle_frame -anchor w -expand 0 -fill none -ipadx 0 -ipady 0 -padx 0 -pady 0 -side top"},
       {app->convert_office_button.path(), "-text",
        "Officeが入っていれば、Word・Excel・PowerPointファイルも PDF "
        "に変換して結合する（暫定フォルダを作成するので、会議資料など100MB以下の資料にのみ使用）"},
       {app->convert_office_button.path(), "-variable", "convert_office_var"},
       {app->convert_office_button.path(), "-command", ""},
-      {app->scale_enable_button.path(), "-text", "しおりをクリック時のページの横縦33:21の表示エリアを下記の倍率で拡大縮小する。"},
+      {app->scale_enable_button.path(), "-text",
+       "しおりをクリック時のページの横縦33:21の表示エリアを下記の倍率で拡大縮小する。"},
       {app->scale_enable_button.path(), "-command", "toggle_scale_spinboxes"},
-      {".toggle_frame.scale_frame", "pack", "-in .toggle_frame -anchor w -expand 0 -fill none -ipadx 0 -ipady 0 -padx 0 -pady {5 0} -side top"},
+      {".toggle_frame.scale_frame", "pack",
+       "-in .toggle_frame -anchor w -expand 0 -fill none -ipadx 0 -ipady 0 -padx 0 -pady {5 0} -side top"},
       {".toggle_frame.scale_frame.scale_x_label", "-text", "横の倍率:"},
       {".toggle_frame.scale_frame.scale_y_label", "-text", "縦の倍率:"},
-      {sx, "-from", "0.1"}, {sx, "-to", "2.0"}, {sx, "-increment", "0.05"}, {sx, "-format", "%0.2f"},
-      {sx, "-width", "5"}, {sx, "-state", "disabled"}, {sx, "-textvariable", "scale_x_var"},
-      {sy, "-from", "0.1"}, {sy, "-to", "2.0"}, {sy, "-increment", "0.05"}, {sy, "-format", "%0.2f"},
-      {sy, "-width", "5"}, {sy, "-state", "disabled"}, {sy, "-textvariable", "scale_y_var"},
-      {sx, "pack", "-in .toggle_frame.scale_frame -anchor center -expand 0 -fill none -ipadx 0 -ipady 0 -padx 0 -pady 0 -side left"},
-      {sy, "pack", "-in .toggle_frame.scale_frame -anchor center -expand 0 -fill none -ipadx 0 -ipady 0 -padx {0 10} -pady 0 -side left"},
+      {sx, "-from", "0.1"},
+      {sx, "-to", "2.0"},
+      {sx, "-increment", "0.05"},
+      {sx, "-format", "%0.2f"},
+      {sx, "-width", "5"},
+      {sx, "-state", "disabled"},
+      {sx, "-textvariable", "scale_x_var"},
+      {sy, "-from", "0.1"},
+      {sy, "-to", "2.0"},
+      {sy, "-increment", "0.05"},
+      {sy, "-format", "%0.2f"},
+      {sy, "-width", "5"},
+      {sy, "-state", "disabled"},
+      {sy, "-textvariable", "scale_y_var"},
+      {sx, "pack",
+       "-in .toggle_frame.scale_frame -anchor center -expand 0 -fill none -ipadx 0 -ipady 0 -padx 0 -pady 0 -side "
+       "left"},
+      {sy, "pack",
+       "-in .toggle_frame.scale_frame -anchor center -expand 0 -fill none -ipadx 0 -ipady 0 -padx {0 10} -pady 0 -side "
+       "left"},
       {app->notice_label.path(), "-anchor", "w"},
       {app->notice_label.path(), "-justify", "left"},
       {app->notice_label.path(), "-wraplength", "1150"},
-      {app->notice_label.path(), "pack", "-in .frame2 -anchor center -expand 0 -fill none -ipadx 0 -ipady 0 -padx 10 -pady 0 -side left"},
+      {app->notice_label.path(), "pack",
+       "-in .frame2 -anchor center -expand 0 -fill none -ipadx 0 -ipady 0 -padx 10 -pady 0 -side left"},
       {app->folder_button.path(), "-text", "フォルダを選択"},
       {app->folder_button.path(), "-background", "lightgray"},
       {app->folder_button.path(), "-command", "select_folder"},
@@ -113,7 +131,8 @@ TEST_F(SettingsWindow, IsBuiltAsLaidDown) {
       {app->run_button.path(), "-text", "PDFファイル\n作成開始"},
       {app->run_button.path(), "-background", "lightgray"},
       {app->run_button.path(), "-command", "finish"},
-      {app->run_button.path(), "pack", "-in .frame -anchor center -expand 0 -fill none -ipadx 0 -ipady 0 -padx 10 -pady 0 -side left"},
+      {app->run_button.path(), "pack",
+       "-in .frame -anchor center -expand 0 -fill none -ipadx 0 -ipady 0 -padx 10 -pady 0 -side left"},
   };
   for (const tk::Widget* label : {&app->folder_label, &app->file_label}) {
     EXPECT_EQ(label->cget("-text"), "未選択");
@@ -123,7 +142,8 @@ TEST_F(SettingsWindow, IsBuiltAsLaidDown) {
     EXPECT_EQ(label->cget("-justify"), "left");
   }
   for (const Expect& e : expected) {
-    const std::string actual = e.option == "pack" ? r.call({"pack", "info", e.path}) : r.call({e.path, "cget", e.option});
+    const std::string actual =
+        e.option == "pack" ? r.call({"pack", "info", e.path}) : r.call({e.path, "cget", e.option});
     EXPECT_EQ(actual, e.value) << e.path << " " << e.option;
   }
 
@@ -157,8 +177,8 @@ TEST_F(SettingsWindow, BothPathsThenStartGivesThemWithTheDefaults) {
             std::vector<std::string>{"-title フォルダを選択してください -initialdir " + documents});
   EXPECT_EQ(guitest::dialog_calls(*root, "tk_getSaveFile"),
             std::vector<std::string>{"-title 保存するファイルを指定してください -defaultextension .pdf "
-                                     "-filetypes {{PDFファイル *.pdf}} -initialdir " + documents +
-                                     " -initialfile 検査用栞付結合データ.pdf"});
+                                     "-filetypes {{PDFファイル *.pdf}} -initialdir " +
+                                     documents + " -initialfile 検査用栞付結合データ.pdf"});
 
   const driver::RunSettings settings = start();
   EXPECT_EQ(testsupport::captured_out(), "");
@@ -201,7 +221,9 @@ TEST_F(SettingsWindow, CloseBoxWhileADialogIsOpenCancelsAsWithout) {
     root->create_command("press_close_box", [window] { guitest::send_close_request(window); });
     // Waits, within the dialog's own event loop, until the dialog is up and holds the grab.
     root->eval(std::string("proc close_under_dialog {tries} {\n"
-                           "  if {[grab current] eq {") + c.dialog + "} || $tries == 0} {\n"
+                           "  if {[grab current] eq {") +
+               c.dialog +
+               "} || $tries == 0} {\n"
                "    set ::dialog_was_open [expr {[grab current] ne {}}]\n"
                "    press_close_box\n"
                "  } else {after 20 [list close_under_dialog [incr tries -1]]}\n"
@@ -349,8 +371,7 @@ TEST(SettingsWindowIcon, MissingOrUnusableIconIsReportedAndTheWindowWorks) {
     std::string line;
   };
   for (const Case& c : {Case{false, nullptr, "No such file or directory"},
-                        Case{true, &garbage, "is not a usable icon file: not an icon file"},
-                        Case{true, nullptr, ""}}) {
+                        Case{true, &garbage, "is not a usable icon file: not an icon file"}, Case{true, nullptr, ""}}) {
     SCOPED_TRACE(testing::Message() << "icon " << (c.with_icon ? "present" : "missing") << ", line \"" << c.line
                                     << "\"");
     guitest::WorkingFolder folder(c.with_icon, c.bytes);
@@ -374,8 +395,7 @@ TEST(SettingsWindowIcon, MissingOrUnusableIconIsReportedAndTheWindowWorks) {
 
 TEST(SettingsWindowPaths, ResourcePathIsInTheWorkingDirectory) {
   guitest::WorkingFolder folder(false);
-  EXPECT_EQ(m05select_folder::resource_path("smallicon.ico"),
-            platform::current_directory() + "/smallicon.ico");
+  EXPECT_EQ(m05select_folder::resource_path("smallicon.ico"), platform::current_directory() + "/smallicon.ico");
 }
 
 }  // namespace

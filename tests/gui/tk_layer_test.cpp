@@ -19,8 +19,8 @@ class Refused : public std::runtime_error {
 
 TEST(TkLayer, TextKeepsEveryCharacterBothWays) {
   tk::Root root;
-  const std::vector<std::string> texts = {"検査用栞付結合データ.pdf", "[$x] {\"a\" \\b}; c",
-                                         "emoji 😀 after", std::string("nul\0inside", 10), ""};
+  const std::vector<std::string> texts = {"検査用栞付結合データ.pdf", "[$x] {\"a\" \\b}; c", "emoji 😀 after",
+                                          std::string("nul\0inside", 10), ""};
   for (const std::string& text : texts) {
     root.set_var("v", text);
     EXPECT_EQ(root.get_var("v"), text);
@@ -122,9 +122,8 @@ TEST(Icon, SetsThePicturesAsTheWindowIcon) {
   tk::set_window_icon(root, guitest::project_icon_path());
   root.update();
   std::string sizes;
-  testsupport::run_command("xprop -id " + std::to_string(guitest::toplevel_id(root)) +
-                               " -f _NET_WM_ICON 32c -len 16 _NET_WM_ICON",
-                           &sizes);
+  testsupport::run_command(
+      "xprop -id " + std::to_string(guitest::toplevel_id(root)) + " -f _NET_WM_ICON 32c -len 16 _NET_WM_ICON", &sizes);
   EXPECT_NE(sizes.find("= 256, 256"), std::string::npos) << sizes;
 }
 
@@ -158,8 +157,7 @@ TEST(Icon, MissingOrUnusableFilesAreErrorsWithTheReason) {
     tk::set_window_icon(root, dir / "missing.ico");
     ADD_FAILURE() << "accepted a missing file";
   } catch (const tk::Error& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "couldn't open \"" + (dir / "missing.ico") + "\": No such file or directory");
+    EXPECT_EQ(std::string(e.what()), "couldn't open \"" + (dir / "missing.ico") + "\": No such file or directory");
   }
 }
 

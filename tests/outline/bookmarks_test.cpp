@@ -90,10 +90,10 @@ pdf::build::Layout eighteen_pages() {
 TEST(AddBookmarks, ContractExample) {
   pdf::Document doc = pdf::build::make(eighteen_pages());
   doc = m03make_bookmark::add_bookmarks_to_pdf(contract_table(), 2, std::move(doc));
-  EXPECT_EQ(toc::get_toc(doc), (Toc{entry(1, "契約", 1), entry(2, "【添付3】追加.PDF", 1), entry(2, "契約書.pdf", 3),
-                                    entry(2, "ｶ鑑_契約書.pdf", 6), entry(2, "ﾃ10_明細.pdf", 7),
-                                    entry(2, "ﾃ1_図面.pdf", 8), entry(2, "ﾃ2_写真.pdf", 10), entry(1, "検査", 14),
-                                    entry(2, "報告書.pdf", 14)}));
+  EXPECT_EQ(toc::get_toc(doc),
+            (Toc{entry(1, "契約", 1), entry(2, "【添付3】追加.PDF", 1), entry(2, "契約書.pdf", 3),
+                 entry(2, "ｶ鑑_契約書.pdf", 6), entry(2, "ﾃ10_明細.pdf", 7), entry(2, "ﾃ1_図面.pdf", 8),
+                 entry(2, "ﾃ2_写真.pdf", 10), entry(1, "検査", 14), entry(2, "報告書.pdf", 14)}));
   const std::vector<View> seen = view(doc);
   ASSERT_EQ(seen.size(), 9u);
   EXPECT_EQ(seen[0].where, (std::vector<std::string>{"/XYZ", "72", "805.89", "0"}));
@@ -132,9 +132,9 @@ TEST(AddBookmarks, ThreeLevelExample) {
                                             {n(2), n(1), "c", {t("P"), t("R"), t("x.pdf")}},
                                             {n(3), n(1), "d", {t("S"), t("R"), t("x.pdf")}}});
   pdf::Document doc = m03make_bookmark::add_bookmarks_to_pdf(df, 3, pdf::build::make(pdf::build::pages(4)));
-  EXPECT_EQ(toc::get_toc(doc), (Toc{entry(1, "P", 1), entry(2, "Q", 1), entry(3, "x.pdf", 1), entry(3, "y.pdf", 2),
-                                    entry(2, "R", 3), entry(3, "x.pdf", 3), entry(1, "S", 4), entry(2, "R", 4),
-                                    entry(3, "x.pdf", 4)}));
+  EXPECT_EQ(toc::get_toc(doc),
+            (Toc{entry(1, "P", 1), entry(2, "Q", 1), entry(3, "x.pdf", 1), entry(3, "y.pdf", 2), entry(2, "R", 3),
+                 entry(3, "x.pdf", 3), entry(1, "S", 4), entry(2, "R", 4), entry(3, "x.pdf", 4)}));
 }
 
 TEST(AddBookmarks, RowsWithoutPagesOrOutsideTheDocumentAddNothing) {
@@ -160,8 +160,8 @@ TEST(AddBookmarks, SharedFolderTextsMissingColumnsAndNone) {
                                             {n(3), n(1), "d", {t("None"), Cell{}}},
                                             {n(4), n(1), "e", {t("図"), t("")}}});
   pdf::Document doc = m03make_bookmark::add_bookmarks_to_pdf(df, 4, pdf::build::make(pdf::build::pages(5)));
-  EXPECT_EQ(toc::get_toc(doc), (Toc{entry(1, "資料", 1), entry(2, "a.pdf", 1), entry(2, "b.pdf", 2),
-                                    entry(1, "図", 3), entry(2, "b.pdf", 3)}));
+  EXPECT_EQ(toc::get_toc(doc), (Toc{entry(1, "資料", 1), entry(2, "a.pdf", 1), entry(2, "b.pdf", 2), entry(1, "図", 3),
+                                    entry(2, "b.pdf", 3)}));
 }
 
 TEST(AddBookmarks, WhatLiesBelowAnUnnamedFolderHangsBelowTheNamedOneAboveIt) {
@@ -171,8 +171,8 @@ TEST(AddBookmarks, WhatLiesBelowAnUnnamedFolderHangsBelowTheNamedOneAboveIt) {
                                             {n(2), n(1), "c", {t(""), t("c.pdf")}},
                                             {n(3), n(1), "d", {t("B"), t("None"), t("d.pdf")}}});
   pdf::Document doc = m03make_bookmark::add_bookmarks_to_pdf(df, 3, pdf::build::make(pdf::build::pages(4)));
-  EXPECT_EQ(toc::get_toc(doc), (Toc{entry(1, "A", 1), entry(2, "a.pdf", 1), entry(2, "b.pdf", 2),
-                                    entry(1, "c.pdf", 3), entry(1, "B", 4), entry(2, "d.pdf", 4)}));
+  EXPECT_EQ(toc::get_toc(doc), (Toc{entry(1, "A", 1), entry(2, "a.pdf", 1), entry(2, "b.pdf", 2), entry(1, "c.pdf", 3),
+                                    entry(1, "B", 4), entry(2, "d.pdf", 4)}));
 
   const table::TreeData first = make_table(2, {{n(0), n(1), "a", {Cell{}, t("a.pdf")}}});
   doc = m03make_bookmark::add_bookmarks_to_pdf(first, 2, pdf::build::make(pdf::build::pages(1)));
@@ -182,7 +182,10 @@ TEST(AddBookmarks, WhatLiesBelowAnUnnamedFolderHangsBelowTheNamedOneAboveIt) {
 TEST(AddBookmarks, ManyBookmarksLeaveNoDeadObjects) {
   std::vector<RowCells> rows;
   for (int i = 0; i < 400; ++i) {
-    rows.push_back({n(i), n(1), "f", {t(("folder" + std::to_string(i / 4)).c_str()), t(("f" + std::to_string(i) + ".pdf").c_str())}});
+    rows.push_back({n(i),
+                    n(1),
+                    "f",
+                    {t(("folder" + std::to_string(i / 4)).c_str()), t(("f" + std::to_string(i) + ".pdf").c_str())}});
   }
   pdf::Document doc = pdf::build::make(pdf::build::pages(400));
   const int before = pdf::xref_length(doc);

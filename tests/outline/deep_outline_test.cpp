@@ -41,9 +41,9 @@ void expect_run_refuses_deep_outline(const TempDir& dir) {
   const auto [status, out, err] =
       testsupport::run_captured(testsupport::scripted_dialogs({dir / "in", output, false, false, 1.0, 1.0}));
   ASSERT_EQ(status, 0) << err;
-  EXPECT_TRUE(testsupport::has_line(
-      out, "[エラー] PDFを処理中に問題が発生しました: " + (dir / "in/deep.pdf") + " - outline nested deeper than " +
-               std::to_string(pdf::kMaxOutlineDepth - 1) + " levels"))
+  EXPECT_TRUE(testsupport::has_line(out, "[エラー] PDFを処理中に問題が発生しました: " + (dir / "in/deep.pdf") +
+                                             " - outline nested deeper than " +
+                                             std::to_string(pdf::kMaxOutlineDepth - 1) + " levels"))
       << testing::PrintToString(out);
   std::vector<std::string> titles;
   for (const auto& item : outlinetest::qpdf_outline(output)) titles.push_back(item.title);

@@ -44,11 +44,10 @@ TEST(PagePoints, FiguresOfPortraitLandscapeAndTurnedPages) {
                                  {595.276, 841.89, 180, "g"}});
   testsupport::capture_console();
   const outline::PoZs points = m08get_Po_Zs::get_Po_Zs(doc, 1.0, 1.0);
-  EXPECT_EQ(testsupport::lines(testsupport::captured_out()),
-            (std::vector<std::string>{kPointsLine, kSizesLine}));
+  EXPECT_EQ(testsupport::lines(testsupport::captured_out()), (std::vector<std::string>{kPointsLine, kSizesLine}));
 
   const outline::PoZs expected = {
-      {1, {0.0, 0.0, 0.7069781360465334}}, {2, {0.0, 0.0, 1.000463177396943}},
+      {1, {0.0, 0.0, 0.7069781360465334}},  {2, {0.0, 0.0, 1.000463177396943}},
       {3, {0.0, 595.0, 1.000463177396943}}, {4, {595.0, 842.0, 0.7069781360465334}},
       {5, {595.0, 0.0, 1.000463177396943}},
   };
@@ -97,16 +96,15 @@ TEST(MakeNewtoc, RecordsCarryEveryValueUnchanged) {
 
   ASSERT_EQ(out.size(), 4u);
   const auto record = [](Destination::Kind kind, int page, std::optional<std::pair<double, double>> to, double zoom,
-                         outline::Color color, bool bold, bool italic) {
-    return Destination{kind, page, to, zoom, color, bold, italic};
-  };
+                         outline::Color color, bool bold,
+                         bool italic) { return Destination{kind, page, to, zoom, color, bold, italic}; };
   const Destination::Kind go = Destination::Kind::GoTo;
-  EXPECT_EQ(out[0], (TocEntry{1, "a.pdf", 1, record(go, 1, std::pair{0.0, 0.0}, 0.7069781360465334, {0.7, 0, 0},
-                                                    false, false)}));
+  EXPECT_EQ(out[0], (TocEntry{1, "a.pdf", 1,
+                              record(go, 1, std::pair{0.0, 0.0}, 0.7069781360465334, {0.7, 0, 0}, false, false)}));
   EXPECT_EQ(out[1], (TocEntry{2, "x\"'\\\n\x01", 2,
                               record(go, 2, std::pair{595.276, 841.8900000000001}, 1.25, {0, 0, 0.7}, true, true)}));
-  EXPECT_EQ(out[2], (TocEntry{2, "plain", 1, record(go, 1, std::pair{0.0, 0.0}, 0.7069781360465334, {0, 0, 0},
-                                                    false, false)}));
+  EXPECT_EQ(out[2],
+            (TocEntry{2, "plain", 1, record(go, 1, std::pair{0.0, 0.0}, 0.7069781360465334, {0, 0, 0}, false, false)}));
   // No page of the document: it keeps its place and style and gets no target.
   EXPECT_EQ(out[3], (TocEntry{3, "no target", -1,
                               record(Destination::Kind::None, -1, std::nullopt, 0, {0, 0, 0}, false, false)}));

@@ -10,7 +10,7 @@ table::TreeData make_table(int n, const std::vector<RowCells>& rows) {
     table::Row row = {cells.page_all, cells.page_count, cells.full_path, cells.full_path};
     for (int k = 0; k < n; ++k) {
       row.push_back(static_cast<std::size_t>(k) < cells.levels.size() ? cells.levels[static_cast<std::size_t>(k)]
-                                                                       : table::Cell{});
+                                                                      : table::Cell{});
     }
     df.rows.push_back(row);
   }

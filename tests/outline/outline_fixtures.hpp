@@ -19,6 +19,8 @@ struct RowCells {
 // A TreeData table as the name rewriting leaves it, with `n` level columns.
 table::TreeData make_table(int n, const std::vector<RowCells>& rows);
 
-inline toc::TocEntry entry(int level, const std::string& title, int page) { return toc::TocEntry{level, title, page, {}}; }
+inline toc::TocEntry entry(int level, const std::string& title, int page) {
+  return toc::TocEntry{level, title, page, {}};
+}
 
 }  // namespace outlinetest

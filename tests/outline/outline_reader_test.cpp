@@ -138,39 +138,40 @@ std::vector<Case> hand_made() {
       {"next names no object in a child chain",
        with_outline("/First 6 0 R", {"<< /Title (a) /First 7 0 R /Next 8 0 R >>", "<< /Title (b) /Next 40 0 R >>",
                                      "<< /Title (c) >>"})},
-      {"item without parent or prev", with_outline("/First 6 0 R",
-                                                   {"<< /Title (a) /Next 7 0 R >>", "<< /Title (b) /Parent 6 0 R >>"})},
+      {"item without parent or prev",
+       with_outline("/First 6 0 R", {"<< /Title (a) /Next 7 0 R >>", "<< /Title (b) /Parent 6 0 R >>"})},
       {"direct items", with_outline("/First << /Title (d) /Dest [4 0 R /Fit] /First << /Title (e) >> >>", {})},
       {"next loops", with_outline("/First 6 0 R", {"<< /Title (a) /Next 7 0 R >>", "<< /Title (b) /Next 6 0 R >>"})},
-      {"first is its own ancestor", with_outline("/First 6 0 R", {"<< /Title (a) /First 7 0 R >>",
-                                                                  "<< /Title (b) /First 6 0 R >>"})},
+      {"first is its own ancestor",
+       with_outline("/First 6 0 R", {"<< /Title (a) /First 7 0 R >>", "<< /Title (b) /First 6 0 R >>"})},
       {"shared child", with_outline("/First 6 0 R", {"<< /Title (a) /First 8 0 R /Next 7 0 R >>",
                                                      "<< /Title (b) /First 8 0 R >>", "<< /Title (c) >>"})},
       {"no pages", with_outline("/First 6 0 R", {"<< /Title (a) /Dest [3 0 R /Fit] >>"}, "",
                                 "<< /Type /Pages /Kids [] /Count 0 >>")},
-      {"no pages and no target", with_outline("/First 6 0 R", {"<< /Title (a) >>"}, "",
-                                              "<< /Type /Pages /Kids [] /Count 0 >>")},
+      {"no pages and no target",
+       with_outline("/First 6 0 R", {"<< /Title (a) >>"}, "", "<< /Type /Pages /Kids [] /Count 0 >>")},
       {"count above the pages", with_outline("/First 6 0 R", {"<< /Title (a) /Dest [4 0 R /Fit] >>"}, "",
                                              "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 3 >>")},
       {"count below the pages", with_outline("/First 6 0 R", {"<< /Title (a) /Dest [4 0 R /Fit] >>"}, "",
                                              "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 1 >>")},
-      {"page listed twice", with_outline("/First 6 0 R", {"<< /Title (a) /Dest [4 0 R /Fit] /Next 7 0 R >>",
-                                                          "<< /Title (b) /Dest [3 /Fit] >>"},
-                                         "", "<< /Type /Pages /Kids [4 0 R 3 0 R 4 0 R] /Count 3 >>")},
+      {"page listed twice",
+       with_outline("/First 6 0 R",
+                    {"<< /Title (a) /Dest [4 0 R /Fit] /Next 7 0 R >>", "<< /Title (b) /Dest [3 /Fit] >>"}, "",
+                    "<< /Type /Pages /Kids [4 0 R 3 0 R 4 0 R] /Count 3 >>")},
       {"page outside the tree", with_outline("/First 6 0 R", {"<< /Title (a) /Dest [7 0 R /Fit] >>"}, "",
                                              "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
                                              {orphan, "<< /Type /Pages /Kids [3 0 R 7 0 R] /Count 2 >>"})},
       {"page in the outline",
        with_outline("/First 6 0 R", {"<< /Title (a) /Parent 5 0 R /Dest [3 0 R /Fit] /Next 3 0 R >>"})},
-      {"page without parent",
-       with_outline("/First 6 0 R", {"<< /Title (a) /Dest [7 0 R /Fit] >>"}, "",
-                    "<< /Type /Pages /Kids [3 0 R 4 0 R 7 0 R] /Count 3 >>",
-                    {"<< /Type /Page /MediaBox [0 0 100 100] >>"})},
-      {"inner node", with_outline("/First 6 0 R", {"<< /Title (a) /Dest [8 0 R /Fit] /Next 7 0 R >>",
-                                                   "<< /Title (b) /Dest [9 0 R /Fit] >>"},
-                                  "", "<< /Type /Pages /Kids [3 0 R 8 0 R] /Count 3 >>",
-                                  {"<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 9 0 R] /Count 2 >>",
-                                   "<< /Type /Page /Parent 8 0 R /MediaBox [0 0 200 200] >>"})},
+      {"page without parent", with_outline("/First 6 0 R", {"<< /Title (a) /Dest [7 0 R /Fit] >>"}, "",
+                                           "<< /Type /Pages /Kids [3 0 R 4 0 R 7 0 R] /Count 3 >>",
+                                           {"<< /Type /Page /MediaBox [0 0 100 100] >>"})},
+      {"inner node",
+       with_outline("/First 6 0 R",
+                    {"<< /Title (a) /Dest [8 0 R /Fit] /Next 7 0 R >>", "<< /Title (b) /Dest [9 0 R /Fit] >>"}, "",
+                    "<< /Type /Pages /Kids [3 0 R 8 0 R] /Count 3 >>",
+                    {"<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 9 0 R] /Count 2 >>",
+                     "<< /Type /Page /Parent 8 0 R /MediaBox [0 0 200 200] >>"})},
   };
 }
 
@@ -208,7 +209,8 @@ TEST(OutlineReader, DamagedInputsReadAsTheEngineReadsThem) {
 TEST(OutlineReader, BuiltAndWrittenOutlinesReadAsTheEngineReadsThem) {
   pdf::build::Layout layout = pdf::build::pages(30);
   const int levels[] = {1, 2, 3, 3, 2, 3, 1, 2};
-  for (int i = 0; i < 60; ++i) layout.outline.push_back({levels[i % 8], "item " + std::to_string(i), 1 + (i * 7) % 30, ""});
+  for (int i = 0; i < 60; ++i)
+    layout.outline.push_back({levels[i % 8], "item " + std::to_string(i), 1 + (i * 7) % 30, ""});
   layout.outline.push_back({1, "web", -1, "https://example.org/"});
   pdf::Document built = pdf::build::make(layout);
   const Reading first = expect_same("built", built.save_to_memory());

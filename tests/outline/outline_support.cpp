@@ -65,7 +65,8 @@ int xref_entries(const std::string& bytes) {
 
 int live_objects(const std::string& bytes) {
   static const std::regex in_use(R"(\d{10} \d{5} n)");
-  return static_cast<int>(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), in_use), std::sregex_iterator()));
+  return static_cast<int>(
+      std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), in_use), std::sregex_iterator()));
 }
 
 std::vector<QpdfItem> qpdf_outline(const std::string& path) {

@@ -19,9 +19,9 @@ int live_objects(const std::string& bytes);
 struct QpdfItem {
   int level = 0;
   std::string title;
-  int page = 0;               // qpdf's destpageposfrom1, 0 when none
+  int page = 0;  // qpdf's destpageposfrom1, 0 when none
   bool open = false;
-  int object = 0;             // the item's object number
+  int object = 0;                 // the item's object number
   std::vector<std::string> dest;  // the destination array as qpdf prints it
 };
 

@@ -20,7 +20,8 @@ pdf::build::Layout pages(int count, double width, double height, int rotation) {
 // a source with an outline of its own, landscape, quarter- and half-turned pages.
 void write_tree(const std::string& root) {
   pdf::build::Layout layout = pages(3, 595, 842, 0);
-  layout.outline = {{1, "第1章", 1, ""}, {2, "1.1", 2, ""}, {1, "第2章", 3, ""}, {1, "web", -1, "https://example.com/"}};
+  layout.outline = {
+      {1, "第1章", 1, ""}, {2, "1.1", 2, ""}, {1, "第2章", 3, ""}, {1, "web", -1, "https://example.com/"}};
   testsupport::write_pdf(root + "/01-契約/【本文】仕様書.pdf", layout);
   testsupport::write_pdf(root + "/01-契約/【鑑】契約書.pdf", pages(1, 595, 842, 0));
   testsupport::write_pdf(root + "/01-契約/【添付10】明細.pdf", pages(2, 842, 595, 0));
@@ -68,7 +69,7 @@ TEST(RunOutline, BookmarkedOutputReadsBackAsBuilt) {
   const auto first = std::find(out.begin(), out.end(), order.front());
   ASSERT_NE(first, out.end());
   EXPECT_EQ(std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
-                                                         order.size(), static_cast<std::size_t>(out.end() - first)))),
+                                                        order.size(), static_cast<std::size_t>(out.end() - first)))),
             order);
 
   std::string report;

@@ -35,8 +35,9 @@ std::vector<std::string> captured_lines(const std::function<void()>& body) {
 
 TEST(GetEachPdfToc, CollectsOutlinesByFirstPageAndTitleCell) {
   testsupport::TempDir dir;
-  testsupport::write_pdf(dir / "in/a/report.pdf", with_outline(5, {{1, "cover", 1, ""}, {2, "body", 3, ""},
-                                                                    {1, "web", -1, "https://example.com/"}}));
+  testsupport::write_pdf(
+      dir / "in/a/report.pdf",
+      with_outline(5, {{1, "cover", 1, ""}, {2, "body", 3, ""}, {1, "web", -1, "https://example.com/"}}));
   testsupport::write_pdf(dir / "in/a/plain.pdf", pdf::build::pages(2));
   testsupport::write_pdf(dir / "in/b/UPPER.PDF", with_outline(1, {{1, "only", 1, ""}}));
   testsupport::write_pdf(dir / "in/b/again.pdf", with_outline(1, {{1, "later", 1, ""}}));
@@ -44,19 +45,19 @@ TEST(GetEachPdfToc, CollectsOutlinesByFirstPageAndTitleCell) {
   std::filesystem::create_directories(dir / "in/c/folder.pdf");
   std::filesystem::create_directories(dir / "in/d");
 
-  const table::TreeData df = make_table(
-      2, {
-             {n(0), n(5), dir / "in/a/report.pdf", {t("a"), t("report.pdf")}},
-             {n(5), n(2), dir / "in/a/plain.pdf", {t("a"), t("plain.pdf")}},
-             {n(7), n(1), dir / "in/b/UPPER.PDF", {t("b"), t("UPPER.PDF")}},
-             {n(8), n(0), dir / "in/b/broken.pdf", {t("b"), t("broken.pdf")}},
-             {n(8), n(0), dir / "in/c/folder.pdf", {t("c"), t("folder.pdf")}},
-             {n(8), n(0), dir / "in/d", {t("d"), Cell{}}},                              // no title cell
-             {n(8), n(1), dir / "in/gone.pdf", {t("x"), t("gone.pdf")}},                // removed since
-             {Cell{}, n(1), dir / "in/a/report.pdf", {t("a"), t("report.pdf")}},         // no first page
-             {n(7), n(1), dir / "in/b/again.pdf", {t("b.pdf"), t("UPPER.PDF")}},        // same key, later
-             {n(9), n(1), "", {t("x"), t("y.pdf")}},
-         });
+  const table::TreeData df =
+      make_table(2, {
+                        {n(0), n(5), dir / "in/a/report.pdf", {t("a"), t("report.pdf")}},
+                        {n(5), n(2), dir / "in/a/plain.pdf", {t("a"), t("plain.pdf")}},
+                        {n(7), n(1), dir / "in/b/UPPER.PDF", {t("b"), t("UPPER.PDF")}},
+                        {n(8), n(0), dir / "in/b/broken.pdf", {t("b"), t("broken.pdf")}},
+                        {n(8), n(0), dir / "in/c/folder.pdf", {t("c"), t("folder.pdf")}},
+                        {n(8), n(0), dir / "in/d", {t("d"), Cell{}}},                        // no title cell
+                        {n(8), n(1), dir / "in/gone.pdf", {t("x"), t("gone.pdf")}},          // removed since
+                        {Cell{}, n(1), dir / "in/a/report.pdf", {t("a"), t("report.pdf")}},  // no first page
+                        {n(7), n(1), dir / "in/b/again.pdf", {t("b.pdf"), t("UPPER.PDF")}},  // same key, later
+                        {n(9), n(1), "", {t("x"), t("y.pdf")}},
+                    });
   outline::TocDict toc_dict;
   const std::vector<std::string> out = captured_lines([&] { toc_dict = m21get_eachPDF_toc::get_each_pdf_toc(df); });
 
@@ -97,11 +98,10 @@ TEST(AddChildren, InsertsBelowTheFileBookmarkWithPagesMoved) {
                                      {{11, "nowhere.pdf"}, source},
                                      {{16, "a.pdf"}, {entry(1, "no target", -1), entry(2, "below", 2)}}};
   doc = m22add_child_toc::add_children_to_existing_toc(std::move(doc), toc_dict);
-  EXPECT_EQ(toc::get_toc(doc),
-            (Toc{entry(1, "site", 1), entry(2, "a.pdf", 1), entry(3, "one", 1), entry(4, "three", 3),
-                 entry(3, "five", 5), entry(2, "b.pdf", 11), entry(3, "one", 11), entry(4, "three", 13),
-                 entry(3, "five", 15), entry(1, "other", 16), entry(2, "a.pdf", 16), entry(3, "no target", -1),
-                 entry(4, "below", 17)}));
+  EXPECT_EQ(toc::get_toc(doc), (Toc{entry(1, "site", 1), entry(2, "a.pdf", 1), entry(3, "one", 1), entry(4, "three", 3),
+                                    entry(3, "five", 5), entry(2, "b.pdf", 11), entry(3, "one", 11),
+                                    entry(4, "three", 13), entry(3, "five", 15), entry(1, "other", 16),
+                                    entry(2, "a.pdf", 16), entry(3, "no target", -1), entry(4, "below", 17)}));
 }
 
 // An earlier file that gave fewer pages than counted leaves later files lower;

@@ -96,7 +96,7 @@ TEST(GetPdfStr, LiteralOrUtf16Hex) {
       {std::string("\x01\x0b\x1f\x7f", 4), "(\\267\\267\\267\\267)"},
       {std::string(1, '\0'), "(\\267)"},
       {"é×ÿ", "(\\351\\327\\377)"},
-      {"\u00a0", "<feff00a0>"},   // would read back as another character from a literal
+      {"\u00a0", "<feff00a0>"},  // would read back as another character from a literal
       {"x\u0080", "<feff00780080>"},
       {"\u00ad", "<feff00ad>"},
       {"日本", "<feff65e5672c>"},
@@ -128,12 +128,12 @@ TEST(SetToc, WritesLinksCountsAndDefaultTargets) {
   for (const auto& item : w.items) page[static_cast<std::size_t>(item.page)] = item.dest.at(0);
 
   EXPECT_EQ(w.object(w.root), "<</Count 2/First " + w.ref(K) + "/Last " + w.ref(N) + "/Type/Outlines>>");
-  EXPECT_EQ(w.object(K), "<</Count -2/A<</S/GoTo/D[" + page[1] + "/XYZ 72 764 0]>>/First " + w.ref(L) +
-                             "/Last " + w.ref(M) + "/Next " + w.ref(N) + "/Parent " + w.ref(w.root) + "/Title(K)>>");
-  EXPECT_EQ(w.object(L), "<</A<</S/GoTo/D[" + page[2] + "/XYZ 72 664 0]>>/Next " + w.ref(M) + "/Parent " +
-                             w.ref(K) + "/Title(L)>>");
-  EXPECT_EQ(w.object(M), "<</A<</S/GoTo/D[" + page[3] + "/XYZ 72 564 0]>>/Parent " + w.ref(K) + "/Prev " +
-                             w.ref(L) + "/Title(M)>>");
+  EXPECT_EQ(w.object(K), "<</Count -2/A<</S/GoTo/D[" + page[1] + "/XYZ 72 764 0]>>/First " + w.ref(L) + "/Last " +
+                             w.ref(M) + "/Next " + w.ref(N) + "/Parent " + w.ref(w.root) + "/Title(K)>>");
+  EXPECT_EQ(w.object(L),
+            "<</A<</S/GoTo/D[" + page[2] + "/XYZ 72 664 0]>>/Next " + w.ref(M) + "/Parent " + w.ref(K) + "/Title(L)>>");
+  EXPECT_EQ(w.object(M),
+            "<</A<</S/GoTo/D[" + page[3] + "/XYZ 72 564 0]>>/Parent " + w.ref(K) + "/Prev " + w.ref(L) + "/Title(M)>>");
   EXPECT_EQ(w.object(N), "<</A<</S/GoTo/D[" + page[4] + "/XYZ 72 464 0]>>/Parent " + w.ref(w.root) + "/Prev " +
                              w.ref(K) + "/Title(N)>>");
 
@@ -147,8 +147,8 @@ TEST(SetToc, WritesLinksCountsAndDefaultTargets) {
 
 TEST(SetToc, CountsDirectChildrenAndHonoursCollapse) {
   pdf::Document doc = pdf::build::make(pdf::build::pages(3));
-  const Toc three_levels = {entry(1, "A", 1), entry(2, "B", 1), entry(3, "c1", 2), entry(3, "c2", 2),
-                            entry(3, "c3", 3), entry(2, "D", 3)};
+  const Toc three_levels = {entry(1, "A", 1),  entry(2, "B", 1),  entry(3, "c1", 2),
+                            entry(3, "c2", 2), entry(3, "c3", 3), entry(2, "D", 3)};
   toc::set_toc(doc, three_levels);
   {
     Written w(doc);
@@ -272,11 +272,14 @@ TEST(SetToc, ClosedDocument) {
 
 TEST(GetToc, ReadsTitlesPagesAndTargetsOfAForeignOutline) {
   pdf::build::Layout layout = pdf::build::pages(5);
-  layout.outline = {{1, "", 2, ""},     {2, "web", -1, "https://example.com/"}, {2, "日本語", 5, ""},
-                  {3, "deep", 4, ""}, {1, "bare", -1, ""}};
+  layout.outline = {{1, "", 2, ""},
+                    {2, "web", -1, "https://example.com/"},
+                    {2, "日本語", 5, ""},
+                    {3, "deep", 4, ""},
+                    {1, "bare", -1, ""}};
   pdf::Document doc = pdf::build::make(layout);
-  EXPECT_EQ(toc::get_toc(doc), (Toc{entry(1, " ", 2), entry(2, "web", -1), entry(2, "日本語", 5),
-                                    entry(3, "deep", 4), entry(1, "bare", -1)}));
+  EXPECT_EQ(toc::get_toc(doc), (Toc{entry(1, " ", 2), entry(2, "web", -1), entry(2, "日本語", 5), entry(3, "deep", 4),
+                                    entry(1, "bare", -1)}));
 
   pdf::Document none = pdf::build::make(pdf::build::pages(1));
   EXPECT_TRUE(toc::get_toc(none).empty());
@@ -285,8 +288,8 @@ TEST(GetToc, ReadsTitlesPagesAndTargetsOfAForeignOutline) {
 }
 
 TEST(GetToc, TitlesReadBackAsWritten) {
-  const std::vector<std::string> titles = {" ",       "a(b)\\c", "tab\there", "契約書.pdf", "no\u00a0break",
-                                           "ｶ鑑_見積", "soft\u00adhyphen", "€uro", "𠀋字", "café"};
+  const std::vector<std::string> titles = {" ",        "a(b)\\c",          "tab\there", "契約書.pdf", "no\u00a0break",
+                                           "ｶ鑑_見積", "soft\u00adhyphen", "€uro",      "𠀋字",       "café"};
   pdf::Document doc = pdf::build::make(pdf::build::pages(1));
   Toc list;
   for (const std::string& title : titles) list.push_back(entry(1, title, 1));

@@ -111,16 +111,23 @@ TEST(PageAppender, CarriesOnlyTheActionsThatLinksMayCarry) {
   const char* const js = "<< /S /JavaScript /JS (app.alert(1)) >>";
   layout.raw_annotations = {
       {0, std::string("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /A << /S /URI /URI (https://a.example/) "
-                      "/Next [") + js + " << /S /Launch /F (run.exe) /Next << /S /SubmitForm /F (https://x.example/) "
-                      ">> >> << /S /URI /URI (https://b.example/) >> ] >> /AA << /E " + js + " >> >>"},
+                      "/Next [") +
+              js +
+              " << /S /Launch /F (run.exe) /Next << /S /SubmitForm /F (https://x.example/) "
+              ">> >> << /S /URI /URI (https://b.example/) >> ] >> /AA << /E " +
+              js + " >> >>"},
       {0, std::string("<< /Type /Annot /Subtype /Link /Rect [0 20 10 30] /A << /S /GoToR /F (other.pdf) /D [0 /Fit] "
-                      "/Next ") + js + " >> >>"},
+                      "/Next ") +
+              js + " >> >>"},
       {0, "<< /Type /Annot /Subtype /Link /Rect [0 40 10 50] /A << /S /Launch /F (tool.exe) >> >>"},
       {0, std::string("<< /Type /Annot /Subtype /Widget /FT /Btn /T (b) /Rect [0 60 10 70] /A << /S /ResetForm >> "
-                      "/AA << /K ") + js + " /U << /S /GoTo /D [{page 2} /XYZ 5 6 0] >> /D << /S /ImportData "
-                      "/F (d.fdf) >> >> >>"},
+                      "/AA << /K ") +
+              js +
+              " /U << /S /GoTo /D [{page 2} /XYZ 5 6 0] >> /D << /S /ImportData "
+              "/F (d.fdf) >> >> >>"},
       {0, std::string("<< /Type /Annot /Subtype /Screen /Rect [0 80 10 90] /A << /S /Rendition /OP 0 >> "
-                      "/AA << /PO ") + js + " >> >>"},
+                      "/AA << /PO ") +
+              js + " >> >>"},
       {0, std::string("<< /Type /Annot /Subtype /Text /Rect [0 100 10 110] /Contents (note) /A ") + js + " >>"},
   };
   const pdf::Document source = pdf::build::make(layout);
@@ -162,10 +169,12 @@ TEST(PageAppender, CarriesOnlyTheActionsThatLinksMayCarry) {
 TEST(PageAppender, BringsNoPageTreeOrCatalogOfTheSourceAlong) {
   pdf::build::Layout layout = pdf::build::pages(2);
   layout.raw_annotations = {
-      {0, "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /Contents (n) /P {page 1} /Owner {catalog} "
-          "/A << /S /GoTo /D [{page 1} /Fit] /Next << /S /GoTo /D [{page 0} /Fit] /Back {catalog} >> >> >>"},
-      {0, "<< /Type /Annot /Subtype /Link /Rect [0 20 10 30] /A << /S /URI /URI (https://a.example/) "
-          "/Where {page 1} >> >>"},
+      {0,
+       "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /Contents (n) /P {page 1} /Owner {catalog} "
+       "/A << /S /GoTo /D [{page 1} /Fit] /Next << /S /GoTo /D [{page 0} /Fit] /Back {catalog} >> >> >>"},
+      {0,
+       "<< /Type /Annot /Subtype /Link /Rect [0 20 10 30] /A << /S /URI /URI (https://a.example/) "
+       "/Where {page 1} >> >>"},
   };
   const pdf::Document source = pdf::build::make(layout);
   for (const int appended : {1, 2}) {

@@ -94,8 +94,8 @@ std::string wrong_stream_length() {
 
 std::string looping_page_tree() {
   // Object 2 is the root; object 5 is an inner node that lists itself among its kids.
-  return raw_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
-                  page(2, 4), stream(kContent, std::char_traits<char>::length(kContent)),
+  return raw_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>", page(2, 4),
+                  stream(kContent, std::char_traits<char>::length(kContent)),
                   "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R] /Count 1 >>"});
 }
 

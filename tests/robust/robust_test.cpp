@@ -114,8 +114,8 @@ struct Outcome {
 Outcome run_over(const TempDir& dir, const std::function<void()>& on_message = {}) {
   fs::create_directories(dir / "out");
   Outcome o;
-  driver::Dialogs dialogs = testsupport::scripted_dialogs(
-      RunSettings{dir / "in", dir / "out/結合.pdf", true, false, 1.0, 1.0}, {}, &o.shown);
+  driver::Dialogs dialogs =
+      testsupport::scripted_dialogs(RunSettings{dir / "in", dir / "out/結合.pdf", true, false, 1.0, 1.0}, {}, &o.shown);
   const driver::MessageWindow answer = dialogs.message;
   dialogs.message = [&](const std::string& text) {
     if (on_message) on_message();
@@ -171,8 +171,8 @@ std::string good_bytes() {
 std::string encrypted_bytes() {
   TempDir scratch;
   testsupport::write_file(scratch / "plain.pdf", good_bytes());
-  const std::string command = "qpdf --encrypt geheim owner 256 -- '" + (scratch / "plain.pdf") + "' '" +
-                              (scratch / "locked.pdf") + "' 2>&1";
+  const std::string command =
+      "qpdf --encrypt geheim owner 256 -- '" + (scratch / "plain.pdf") + "' '" + (scratch / "locked.pdf") + "' 2>&1";
   std::string output;
   if (testsupport::run_command(command, &output) != 0) throw std::runtime_error("qpdf --encrypt: " + output);
   return testsupport::read_file(scratch / "locked.pdf");
@@ -212,7 +212,8 @@ const std::vector<DamagedCase>& damaged_cases() {
       {"page_tree_loops", [] { return damaged::looping_page_tree(); }, false, true},
       {"active_content", [] { return damaged::active_content(); }},
       {"negative_page_count", [] { return damaged::negative_page_count(); }, false, false, "page tree claims -1 pages"},
-      {"refused_object_stream", [] { return damaged::refused_object_stream(); }, false, false, "corrupt object stream (5 0 R)"},
+      {"refused_object_stream", [] { return damaged::refused_object_stream(); }, false, false,
+       "corrupt object stream (5 0 R)"},
   };
   return cases;
 }

@@ -61,7 +61,8 @@ TEST_F(OfficeConversion, WordAndPowerPointWritePdfsBesideTheirSources) {
   fs::copy_file(data_dir + "/slides.pptx", dir / "スライド.pptx");
   EXPECT_EQ(converted(dir / "Report.DOCX"), (std::vector<std::string>{"変換が完了しました: " + (dir / "Report.pdf")}));
   EXPECT_EQ(pages_of(dir / "Report.pdf"), 2);
-  EXPECT_EQ(converted(dir / "スライド.pptx"), (std::vector<std::string>{"変換が完了しました: " + (dir / "スライド.pdf")}));
+  EXPECT_EQ(converted(dir / "スライド.pptx"),
+            (std::vector<std::string>{"変換が完了しました: " + (dir / "スライド.pdf")}));
   EXPECT_EQ(pages_of(dir / "スライド.pdf"), 3);
 }
 
@@ -205,8 +206,8 @@ TEST(Automation, CallsNeedInitialisationAndKnownNames) {
 TEST(Automation, ValuesTellTheirKind) {
   using Kind = office::Value::Kind;
   const std::vector<std::pair<office::Value, Kind>> cases = {
-      {office::Value(), Kind::Empty}, {true, Kind::Bool},     {17, Kind::Int},
-      {2.5, Kind::Double},            {"text", Kind::String}, {office::Object(), Kind::Object}};
+      {office::Value(), Kind::Empty},  {true, Kind::Bool}, {17, Kind::Int}, {2.5, Kind::Double}, {"text", Kind::String},
+      {office::Object(), Kind::Object}};
   for (const auto& [value, kind] : cases) EXPECT_EQ(value.kind(), kind) << static_cast<int>(kind);
 }
 
@@ -228,9 +229,11 @@ TEST(WithoutOffice, EveryOfficeFileGivesItsConverterErrorAndTheCompletionLine) {
 }
 
 TEST_F(OfficeConversion, RunWithConversionMergesOfficeFilesAndPdfsAndRemovesTheCopy) {
-  fs::copy_file(data_dir + "/report.docx", (fs::create_directories(dir / "in/01_文書"), dir / "in/01_文書/report.docx"));
+  fs::copy_file(data_dir + "/report.docx",
+                (fs::create_directories(dir / "in/01_文書"), dir / "in/01_文書/report.docx"));
   fs::copy_file(data_dir + "/book.xlsx", (fs::create_directories(dir / "in/02_表"), dir / "in/02_表/book.xlsx"));
-  fs::copy_file(data_dir + "/slides.pptx", (fs::create_directories(dir / "in/03_発表"), dir / "in/03_発表/slides.pptx"));
+  fs::copy_file(data_dir + "/slides.pptx",
+                (fs::create_directories(dir / "in/03_発表"), dir / "in/03_発表/slides.pptx"));
   testsupport::write_pdf(dir / "in/04_図面/plan.pdf", 2);
   fs::create_directories(dir / "out");
   const std::string before = testsupport::tree_fingerprint(dir / "in");
@@ -238,7 +241,8 @@ TEST_F(OfficeConversion, RunWithConversionMergesOfficeFilesAndPdfsAndRemovesTheC
 
   std::vector<std::string> shown;
   testsupport::capture_console();
-  const int status = driver::run(testsupport::scripted_dialogs({dir / "in", output, false, true, 1.0, 1.0}, {}, &shown));
+  const int status =
+      driver::run(testsupport::scripted_dialogs({dir / "in", output, false, true, 1.0, 1.0}, {}, &shown));
   const std::vector<std::string> out = testsupport::lines(testsupport::captured_out());
   EXPECT_EQ(status, 0);
   const std::string temp = dir / "out/temp_folder";

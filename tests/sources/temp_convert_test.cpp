@@ -143,11 +143,11 @@ TEST(WorkingCopy, RefusesACopyThatOverlapsTheInput) {
     const char* output;
     bool refused;
   } cases[] = {
-      {"temp_folder", "r.pdf", true},              // the input itself
-      {"in", "in/r.pdf", true},                    // inside, directly
-      {"in", "in/sub/deep/r.pdf", true},           // inside, deeper
-      {"out/temp_folder/in", "out/r.pdf", true},   // around the input
-      {"in", "link/r.pdf", true},                  // inside, through a link
+      {"temp_folder", "r.pdf", true},             // the input itself
+      {"in", "in/r.pdf", true},                   // inside, directly
+      {"in", "in/sub/deep/r.pdf", true},          // inside, deeper
+      {"out/temp_folder/in", "out/r.pdf", true},  // around the input
+      {"in", "link/r.pdf", true},                 // inside, through a link
       {"in", "in-2/r.pdf", false},
   };
   for (const Case& c : cases) {

@@ -119,8 +119,7 @@ std::string tree_fingerprint(const std::string& root) {
     const std::string path = it->path().string();
     if (::lstat(path.c_str(), &st) != 0) continue;
     std::ostringstream line;
-    line << path << ' ' << st.st_mode << ' ' << st.st_size << ' ' << st.st_mtim.tv_sec << '.'
-         << st.st_mtim.tv_nsec;
+    line << path << ' ' << st.st_mode << ' ' << st.st_size << ' ' << st.st_mtim.tv_sec << '.' << st.st_mtim.tv_nsec;
     if (S_ISREG(st.st_mode)) {
       try {
         line << ' ' << std::hash<std::string>{}(read_file(path));

@@ -48,8 +48,7 @@ std::vector<std::string> lines(const std::string& text);
 // Dialogs that answer without a screen: the settings given, then the message
 // window's answers in order (Continue once they run out). Every shown message is
 // appended to `shown` when it is not null.
-driver::Dialogs scripted_dialogs(const driver::RunSettings& settings,
-                                 std::vector<driver::Answer> answers = {},
+driver::Dialogs scripted_dialogs(const driver::RunSettings& settings, std::vector<driver::Answer> answers = {},
                                  std::vector<std::string>* shown = nullptr);
 
 // The names of the entries of `folder`, sorted.

@@ -46,8 +46,7 @@ TEST(Merge, WorkedExampleInTableOrder) {
   EXPECT_EQ(lines[1], "⚠️ スキップ: " + in + "/02-施工（存在しない・PDFでない・空ファイル）");
 
   ASSERT_EQ(merged.page_count(), 18);
-  const double widths[] = {306, 306, 301, 301, 301, 302, 305, 303, 303, 304, 304, 304, 304,
-                           307, 307, 307, 307, 307};
+  const double widths[] = {306, 306, 301, 301, 301, 302, 305, 303, 303, 304, 304, 304, 304, 307, 307, 307, 307, 307};
   for (int i = 0; i < 18; ++i) EXPECT_NEAR(merged.page_rect(i).width(), widths[i], 1e-3) << "page " << i;
 }
 

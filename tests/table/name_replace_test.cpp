@@ -7,8 +7,8 @@
 
 namespace {
 
-using table::Cell;
 using m04file_name_replace::modify_name;
+using table::Cell;
 
 TEST(ModifyName, RewritesTagsAndLeadingNumbers) {
   const std::pair<const char*, const char*> cases[] = {
