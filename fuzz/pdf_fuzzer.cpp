@@ -23,16 +23,24 @@ namespace {
 // Damaged files can claim millions of pages; the first few exercise every path.
 constexpr int kMaxPages = 32;
 
-// A reader's items, or its error, as text.
+// A reader's items, or its error, as text; `repaired` tells whether the engine had to
+// rebuild the file's cross-reference table while the reader ran.
 template <class Read>
-std::string reading(const std::string& bytes, Read read) {
+std::string reading(const std::string& bytes, Read read, bool* repaired) {
   std::string text;
+  *repaired = false;
   try {
     const pdf::Document doc = pdf::Document::open_memory(bytes);
-    for (const pdf::OutlineNode& node : read(doc)) {
-      text += std::to_string(node.depth) + " " + std::to_string(static_cast<int>(node.target)) + " " +
-              std::to_string(node.page) + " " + node.title + "\n";
+    const bool repaired_at_open = doc.was_repaired();
+    try {
+      for (const pdf::OutlineNode& node : read(doc)) {
+        text += std::to_string(node.depth) + " " + std::to_string(static_cast<int>(node.target)) + " " +
+                std::to_string(node.page) + " " + node.title + "\n";
+      }
+    } catch (const pdf::Error& e) {
+      text = "error " + std::to_string(static_cast<int>(e.code())) + ": " + e.what();
     }
+    *repaired = !repaired_at_open && doc.was_repaired();
   } catch (const pdf::Error& e) {
     text = "error " + std::to_string(static_cast<int>(e.code())) + ": " + e.what();
   }
@@ -40,9 +48,18 @@ std::string reading(const std::string& bytes, Read read) {
 }
 
 // Each reader on a document of its own: the engine's loader repairs what it reads.
+// A file that is repaired while its outline is read is left out of the comparison:
+// the engine's loader caches the page tree before it reads the items, so after a
+// repair in the middle it looks pages up in a tree that no longer holds them and
+// fails ("non-page object in page tree") where the repaired file has the page.
 void compare_outline_readers(const std::string& bytes) {
-  const std::string ours = reading(bytes, [](const pdf::Document& d) { return pdf::load_outline(d); });
-  const std::string engine = reading(bytes, [](const pdf::Document& d) { return pdf::load_outline_by_engine(d); });
+  bool repaired = false;
+  const std::string ours = reading(
+      bytes, [](const pdf::Document& d) { return pdf::load_outline(d); }, &repaired);
+  if (repaired) return;
+  const std::string engine = reading(
+      bytes, [](const pdf::Document& d) { return pdf::load_outline_by_engine(d); }, &repaired);
+  if (repaired) return;
   if (ours != engine) {
     std::fprintf(stderr, "outline readers differ\nours:\n%s\nengine:\n%s\n", ours.c_str(), engine.c_str());
     std::abort();

@@ -249,6 +249,13 @@ bool Document::needs_password() const {
   return needs != 0;
 }
 
+bool Document::was_repaired() const {
+  pdf_document* doc = raw();
+  int repaired = 0;
+  guard([&](fz_context* ctx) { repaired = pdf_was_repaired(ctx, doc); });
+  return repaired != 0;
+}
+
 int Document::page_count() const {
   pdf_document* doc = raw();
   int count = 0;

@@ -53,6 +53,11 @@ class Document {
   // True when the document is encrypted and no password has opened it.
   bool needs_password() const;
 
+  // True once the engine has rebuilt the cross-reference table of a damaged file,
+  // at the open or later, when an object it reads turns out not to be where the
+  // table says.
+  bool was_repaired() const;
+
   int page_count() const;
 
   // The displayed rectangle of page `index` (0-based): its bounds with the page's
