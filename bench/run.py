@@ -155,7 +155,7 @@ def main():
     parser.add_argument("--keep", help="copy each corpus's output of the whole run into this folder")
     args = parser.parse_args()
 
-    bench = build(args.build)
+    bench = build(os.path.abspath(args.build))
     os.makedirs(args.work, exist_ok=True)
     tools = args.tools.split(",")
     results = {}
